@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test offscreen. In CI
+# (CI=true) the tests also run once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc 2>/dev/null || echo 4)
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$jobs"
+if [ "${CI:-}" = "true" ] || [ "${ZEL_SANITIZE:-}" = "1" ]; then
+  scripts/build.sh build-asan -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi

@@ -1,0 +1,44 @@
+#pragma once
+// Folder tests and removal, file lists by mask, copying, file times and
+// whole-file text reading and writing.
+#include "util/CodePageUtils.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+bool IsDirEmpty(const QString &folder);
+// Deletes everything inside folder; symbolic links are removed, never
+// followed. Stops deleting at the first failure.
+bool ClearDir(const QString &folder);
+bool DeleteDir(const QString &folder);
+bool GetFilesByMask(const QString &folder, QStringList &list, const QString &mask = QStringLiteral("*.*"));
+// Depth first, sub-folders before the folder's own files; masks split at
+// ";". Symlinked folders are not entered twice (no loops on cycles).
+bool GetFilesByMaskTree(const QString &folder, QStringList &list, const QString &masks = QStringLiteral("*.*"));
+bool CopyFileAs(const QString &source, const QString &target, bool overwrite);
+// kind 0 last access, 1 last write, 2 creation (where the system keeps it).
+bool SetFileDateTime(const QString &fileName, int kind, const QDateTime &localDateTime);
+
+// Reads a whole file: byte-order mark tested in the order UTF-8, UTF-16 LE,
+// UTF-16 BE and skipped; without one, ANSI. encodingFound receives what was
+// used. On failure Text is unchanged and the result is false.
+bool LoadTextFromFile(QString &text, const QString &fileName,
+                      TTextEncoding *encodingFound = nullptr, QString *errorText = nullptr);
+// With an encoding given, only that encoding's own mark is skipped.
+bool LoadStrFromFileEx(QString &text, const QString &fileName, const TTextEncoding &encoding,
+                       QString *errorText = nullptr);
+// Writes through a temporary file renamed into place. An empty text writes
+// an empty file (no preamble). Encoding None means ANSI. Characters the
+// encoding cannot hold are collected in unencodable (the file is still
+// written, with '?' in their place).
+bool SaveTextToFile(const QString &text, const QString &fileName, bool writePreamble = false,
+                    const TTextEncoding &encoding = {}, QString *errorText = nullptr,
+                    QString *unencodable = nullptr);
+// Writes bytes through a temporary file renamed into place.
+bool SaveBytesToFile(const QByteArray &bytes, const QString &fileName, QString *errorText = nullptr);
+
+// FileName made absolute against the folder of BaseFileName; absolute
+// names (also Windows drive and share names) come back unchanged. Both "\"
+// and "/" are read as separators.
+QString ExpandFileNameEx(const QString &baseFileName, const QString &fileName);
