@@ -1,0 +1,3 @@
+begin
+  S := _('Café € “quoted”');
+end.

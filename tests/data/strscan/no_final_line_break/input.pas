@@ -1,0 +1,1 @@
+begin _('last line') end.
