@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct TTextEncoding
 {
     enum Kind { None, Ansi, Utf8, Utf16LE, Utf16BE, Iconv };
@@ -30,6 +32,8 @@ bool SetOemCodePage(const QByteArray &iconvName);
 QByteArray OemCodePage();
 
 // Decoding never fails: bytes the encoding cannot map become U+FFFD.
+// Encoding None looks for a byte-order mark (else ANSI) and skips it; with
+// an encoding given, only that encoding's own mark is skipped.
 QString DecodeText(const QByteArray &bytes, const TTextEncoding &encoding);
 // Characters the encoding cannot hold are written as '?' and, when
 // unencodable is given, collected there (each distinct character once).
@@ -41,3 +45,28 @@ struct TCodePageRow { const char *charset; const char *display; int codePage; };
 const TCodePageRow *CodePageTable(int &count);
 QString CodePageName(int codePage);
 TTextEncoding EncodingFromCodePage(int codePage);
+
+// The encoding a byte-order mark at the start of bytes names (tested in the
+// order UTF-8, UTF-16 LE, UTF-16 BE), else ANSI.
+TTextEncoding DetectEncoding(const QByteArray &bytes);
+// True when iconv can convert to and from the named encoding.
+bool IsEncodingAvailable(const QByteArray &iconvName);
+// The iconv name behind a code page of the table; empty when iconv has none
+// or the code page needs none (0, 1, 1200, 1201, 65001).
+QByteArray CodePageIconvName(int codePage);
+
+// Decodes many pieces of one text in one encoding, resolving the encoding
+// once. AsciiCompatible: every byte below 0x80 is that ASCII character and
+// no other byte decodes to one, so line ends, "=" and brackets can be found
+// in the bytes themselves (UTF-8 and the single-byte code pages).
+class TTextDecoder
+{
+public:
+    explicit TTextDecoder(const TTextEncoding &encoding);
+    bool AsciiCompatible() const { return FAsciiCompatible; }
+    QString Decode(const char *bytes, qsizetype size) const;
+
+private:
+    std::shared_ptr<const void> FCodec;
+    bool FAsciiCompatible = false;
+};

@@ -35,6 +35,8 @@ bool LoadStrFromFileEx(QString &text, const QString &fileName, const TTextEncodi
 bool SaveTextToFile(const QString &text, const QString &fileName, bool writePreamble = false,
                     const TTextEncoding &encoding = {}, QString *errorText = nullptr,
                     QString *unencodable = nullptr);
+// Reads a whole file as bytes; on failure bytes is unchanged.
+bool LoadBytesFromFile(QByteArray &bytes, const QString &fileName, QString *errorText = nullptr);
 // Writes bytes through a temporary file renamed into place.
 bool SaveBytesToFile(const QByteArray &bytes, const QString &fileName, QString *errorText = nullptr);
 

@@ -80,11 +80,18 @@ private:
     {
         QString name;
         std::vector<TLine> lines;
-        QHash<QString, int> index; // upper-cased key -> last line with it
+        // Upper-cased key -> last line with it. Built on the first lookup of
+        // the section, so that reading a file costs no hashing; a const
+        // document is therefore not for use from several threads at once.
+        mutable QHash<QString, int> index;
+        mutable bool indexed = false;
+        const QHash<QString, int> &Index() const;
     };
     TSection *FindSection(const QString &name);
     const TSection *FindSection(const QString &name) const;
     TSection &AddSection(const QString &name);
+    template <typename Ch, typename Make>
+    void ParseLines(const Ch *data, qsizetype n, const Make &make);
 
     std::vector<TSection> FSections;
     QHash<QString, int> FSectionIndex; // upper-cased name -> index

@@ -80,6 +80,12 @@ public:
     int Compare(const QString &a, const QString &b) const;
 
 private:
+    // Adds lines with the rules of Add; on a sorted list many lines are
+    // sorted and merged in one pass.
+    void AddBulk(QStringList lines);
+    QString DelimitedTextWith(QChar delimiter, QChar quote, bool strict) const;
+    void SetDelimitedTextWith(const QString &text, QChar delimiter, QChar quote, bool strict);
+
     QStringList FItems;
     bool FSorted = false;
     bool FCaseSensitive = false;

@@ -1,3 +1,5 @@
+#include "util/FileVerInfo.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
@@ -5,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ZEL_REGISTER_VERSION_INFO();
     QApplication::setApplicationName(QStringLiteral(ZEL_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZEL_FILE_VERSION));
 

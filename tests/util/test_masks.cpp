@@ -1,0 +1,86 @@
+#include "util/Masks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MaskCase
+{
+    const char16_t *name;
+    const char16_t *mask;
+    bool expected;
+};
+
+TEST(MatchesMask, Table)
+{
+    const MaskCase cases[] = {
+        {u"Form1.Button1", u"Form1.*", true},
+        {u"form1.button1", u"FORM1.*", true},          // case ignored
+        {u"Form1.Button1", u"Form2.*", false},
+        {u"abc", u"a?c", true},
+        {u"ac", u"a?c", false},
+        {u"abc", u"*", true},
+        {u"", u"*", true},
+        {u"", u"", true},
+        {u"a", u"", false},
+        {u"abc", u"ab", false},                         // the whole name must match
+        {u"abc", u"*c", true},
+        {u"abcbc", u"*bc", true},
+        {u"abcbd", u"*bc", false},
+        {u"a.b.c", u"*.*.*", true},
+        {u"aXb", u"a[x-z]b", true},
+        {u"aab", u"a[x-z]b", false},
+        {u"aab", u"a[!x-z]b", true},
+        {u"ayb", u"a[!x-z]b", false},
+        {u"a-b", u"a[+-]b", true},                      // a hyphen before "]" is itself
+        {u"a1b", u"a[0-9xy]b", true},
+        {u"ayb", u"a[0-9xy]b", true},
+        {u"a[b", u"a[b", false},                        // unclosed set: no match
+        {u"ab", u"a[]b", false},
+        {u"Gr\u00F6\u00DFe", u"GR\u00D6?E", true},      // one character for the sharp s
+        {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*a*a*a*c", false},
+    };
+    for (const MaskCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.name).toStdString() + " ~ " + QString::fromUtf16(c.mask).toStdString());
+        EXPECT_EQ(MatchesMask(QString::fromUtf16(c.name), QString::fromUtf16(c.mask)), c.expected);
+    }
+}
+
+struct MasksCase
+{
+    const char16_t *name;
+    const char16_t *masks;
+    char16_t delimiter;
+    bool expected;
+};
+
+TEST(MatchesMasks, Table)
+{
+    const MasksCase cases[] = {
+        {u"Form1.Button1", u"Form2.*,Form1.*", u',', true},
+        {u"Form1.Button1", u",Form2.*,Form1.*", u',', true},   // leading delimiter ignored
+        {u"Form1.Button1", u"Form2.*,Form3.*", u',', false},
+        {u"Form1.Button1", u"Form2.* Form1.*,x", u',', true},  // a blank splits too
+        {u"Form1.Button1", u"Form2.* Form1.*", u',', false},   // no delimiter: one mask
+        {u"Form1.Button1", u"Form1.*", u',', true},
+        {u"My Form.Label", u"x,\"My Form.*\"", u',', true},    // quotes group blanks
+        {u"a,b", u"x,\"a,b\"", u',', true},                    // and delimiters
+        {u"abc", u"x;a*", u';', true},
+        {u"abc", u"x,a*", u';', false},                        // the comma is no delimiter here
+        {u"abc", u",", u',', false},                           // no mask at all
+        {u"", u",,", u',', true},                              // an empty mask matches an empty name
+    };
+    for (const MasksCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.name).toStdString() + " ~ " + QString::fromUtf16(c.masks).toStdString());
+        EXPECT_EQ(MatchesMasks(QString::fromUtf16(c.name), QString::fromUtf16(c.masks), QChar(c.delimiter)),
+                  c.expected);
+    }
+}
+
+TEST(MatchesMasks, DefaultDelimiterIsSemicolon)
+{
+    EXPECT_TRUE(MatchesMasks(QStringLiteral("unit.pas"), QStringLiteral("*.dfm;*.pas")));
+    EXPECT_FALSE(MatchesMasks(QStringLiteral("unit.txt"), QStringLiteral("*.dfm;*.pas")));
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "util/FileBckUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+void SetError(QString *errorText, const QString &text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+// Copies through a temporary file renamed into place, so that a failed copy
+// never leaves a half-written backup; keeps the modification time.
+bool CopyReplacing(const QString &source, const QString &target, QString *errorText)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        SetError(errorText, QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        SetError(errorText, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+        return false;
+    }
+    QByteArray buf(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buf.data(), buf.size());
+        if (got < 0) {
+            SetError(errorText, QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
+            out.cancelWriting();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (out.write(buf.constData(), got) != got) {
+            SetError(errorText, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        SetError(errorText, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+        return false;
+    }
+    const QDateTime modified = QFileInfo(source).lastModified();
+    QFile copy(target);
+    if (modified.isValid() && copy.open(QIODevice::ReadWrite))
+        copy.setFileTime(modified, QFileDevice::FileModificationTime);
+    return true;
+}
+
+bool SourceExists(const QString &fileName, QString *errorText)
+{
+    if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
+        return true;
+    SetError(errorText, QStringLiteral("File not found: %1").arg(fileName));
+    return false;
+}
+
+bool MakeFolder(const QString &folder, QString *errorText)
+{
+    if (QDir().mkpath(folder))
+        return true;
+    SetError(errorText, QStringLiteral("Cannot create the folder %1").arg(folder));
+    return false;
+}
+
+// The number of a copy: its last extension without the leading ".~" and the
+// last character, read as a whole number; 0 when it is not one.
+qint64 CopyNumber(const QString &copyName)
+{
+    const int dot = copyName.lastIndexOf(QLatin1Char('.'));
+    const QString ext = copyName.mid(dot); // ".~12~"
+    if (ext.size() < 3)
+        return 0;
+    bool ok = false;
+    const qint64 n = ext.mid(2, ext.size() - 3).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+bool BackupFileBak(const QString &fileName, const QString &folder, QString *errorText)
+{
+    if (!SourceExists(fileName, errorText))
+        return false;
+    const QFileInfo info(fileName);
+    QString target;
+    if (folder.isEmpty()) {
+        target = info.absoluteFilePath() + QStringLiteral(".bak");
+    } else {
+        if (!MakeFolder(folder, errorText))
+            return false;
+        target = QDir(folder).filePath(info.fileName() + QStringLiteral(".bak"));
+    }
+    return CopyReplacing(fileName, target, errorText);
+}
+
+bool BackupFileNumbered(const QString &fileName, int maxCount, const QString &folder, QString *errorText)
+{
+    if (maxCount <= 0)
+        return BackupFileBak(fileName, folder, errorText);
+    if (!SourceExists(fileName, errorText))
+        return false;
+    const QFileInfo info(fileName);
+    const QString history = folder.isEmpty() ? info.absoluteDir().filePath(QStringLiteral("__history")) : folder;
+    if (!MakeFolder(history, errorText))
+        return false;
+    const QDir dir(history);
+
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    int count = 0;
+    qint64 highest = 0;
+    qint64 lowest = std::numeric_limits<qint64>::max();
+    QString lowestName;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : entries) {
+        if (!name.startsWith(prefix) || name.size() == prefix.size())
+            continue;
+        ++count;
+        const qint64 n = CopyNumber(name);
+        highest = std::max(highest, n);
+        if (n < lowest) {
+            lowest = n;
+            lowestName = name;
+        }
+    }
+
+    const QString target = dir.filePath(info.fileName() + QStringLiteral(".~%1~").arg(highest + 1));
+    if (!CopyReplacing(fileName, target, errorText))
+        return false; // the oldest copy stays: nothing replaced it
+    if (count >= maxCount && !lowestName.isEmpty())
+        QFile::remove(dir.filePath(lowestName));
+    return true;
+}
