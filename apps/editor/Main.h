@@ -1,6 +1,10 @@
 #pragma once
 #include <QMainWindow>
 
+class QAction;
+class QActionGroup;
+class QMenu;
+
 // The main window of the editor and of the translator edition. It owns only
 // views, actions, menus and panels; the data and the operations live in the
 // headless core.
@@ -9,4 +13,18 @@ class TfrmZelSuite : public QMainWindow
     Q_OBJECT
 public:
     explicit TfrmZelSuite(QWidget *parent = nullptr);
+
+    // Lists the languages found in the language folder in the Language menu.
+    void FillLanguageMenu();
+    // Loads the language Code and applies it to the texts of the user
+    // interface. On failure the previous texts stay, and with Quiet unset
+    // the error is shown.
+    bool ApplyLanguage(const QString &code, bool quiet = false);
+
+    QMenu *miFile = nullptr;
+    QAction *acExit = nullptr;
+    QMenu *miLanguage = nullptr;
+
+private:
+    QActionGroup *FLanguageGroup = nullptr;
 };

@@ -1,0 +1,66 @@
+// Loads a language file of 50,000 keys and answers 1,000,000 look-ups.
+#include "core/zelLangMan.h"
+
+#include "util/FileUtilsEx.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const int constants = 20000, forms = 100, perForm = 300; // 50,000 keys
+    QString text = QStringLiteral("[quorvel language file]\r\nlanguagename=Bench\r\nrtl=0\r\n\r\n"
+                                  "[constants]\r\n");
+    QStringList names;
+    for (int i = 0; i < constants; ++i) {
+        const QString name = QStringLiteral("str_const_%1").arg(i * 7919 % constants);
+        text += name + QStringLiteral("=Text number %1 with\\na second line\r\n").arg(i);
+        names << name;
+    }
+    for (int f = 0; f < forms; ++f) {
+        text += QStringLiteral("\r\n[TfrmBench%1]\r\n").arg(f);
+        for (int k = 0; k < perForm; ++k) {
+            const QString key = QStringLiteral("Component%1.Caption").arg(k);
+            text += key + QStringLiteral("=Caption %1 of form %2\r\n").arg(k).arg(f);
+            names << QStringLiteral("TfrmBench%1.").arg(f) + key;
+        }
+    }
+    const QString file = dir.filePath(QStringLiteral("Bench.xx.lng"));
+    if (!SaveTextToFile(text, file, true, TTextEncoding::utf8())) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+
+    TLanguageManager m;
+    m.SetFolder(dir.path());
+    QElapsedTimer t;
+    t.start();
+    m.SetLanguageCode(QStringLiteral("xx"));
+    const double load = t.nsecsElapsed() / 1e9;
+    if (!m.LastError().isEmpty() || m.Constants().Count() + m.Properties().Count() != 50000) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(m.LastError()));
+        return 1;
+    }
+
+    const int lookups = 1000000;
+    qsizetype found = 0;
+    t.restart();
+    for (int i = 0; i < lookups; ++i) {
+        // Every eighth name is missing and falls back to the default.
+        const QString &name = names[(i * 31) % names.size()];
+        found += (i % 8 == 0 ? m.LangText(name + u'X', QStringLiteral("d")) : m.LangText(name, {})).size();
+    }
+    const double lookup = t.nsecsElapsed() / 1e9;
+
+    std::printf("keys: 50000 keys\n");
+    std::printf("load: %.3f s\n", load);
+    std::printf("lookups: %d calls\n", lookups);
+    std::printf("lookup: %.3f s\n", lookup);
+    std::printf("lookup per call: %.0f ns\n", lookup * 1e9 / lookups);
+    std::fprintf(stderr, "(checksum %lld)\n", static_cast<long long>(found));
+    return 0;
+}

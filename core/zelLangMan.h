@@ -1,0 +1,170 @@
+#pragma once
+// The run-time language manager: finds the language files of a language
+// code in a folder, reads them into lookup tables, applies the texts of a
+// form section to a component tree and answers text lookups by name with a
+// compiled-in default.
+#include "core/LangComponent.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class TMemIniFile;
+
+enum class TBiDiMode { bdLeftToRight, bdRightToLeft };
+
+// A lookup table: key to text, kept as a vector. While unsorted, Add
+// appends; once sorted, entries are inserted at their place, so the keys
+// with one prefix always form one run. Keys are compared ordinally; the
+// manager stores them upper-cased, which makes every lookup case-blind.
+class TLangTable
+{
+public:
+    struct TEntry
+    {
+        QString key;
+        QString text;
+    };
+
+    int Count() const { return int(FItems.size()); }
+    bool IsEmpty() const { return FItems.empty(); }
+    const TEntry &operator[](int index) const { return FItems[size_t(index)]; }
+    const QString &Key(int index) const { return FItems[size_t(index)].key; }
+    const QString &Text(int index) const { return FItems[size_t(index)].text; }
+
+    void Clear();
+    bool Sorted() const { return FSorted; }
+    // Sorting is stable: equal keys keep the order they were added in.
+    void Sort();
+    void SetUnsorted()
+    {
+        FSorted = false;
+        FIndexValid = false;
+    }
+
+    // Appends (unsorted) or inserts after equal keys (sorted).
+    void Add(const QString &key, const QString &text);
+    // The first entry with Key (binary search when sorted, else a linear
+    // one), or -1.
+    int IndexOf(const QString &key) const;
+    // Replaces the text of the first entry with Key, or adds one.
+    void Put(const QString &key, const QString &text);
+    // The first index whose key begins with Prefix, or -1.
+    int FirstWithPrefix(const QString &prefix) const;
+
+    const QString *Find(const QString &key) const
+    {
+        const int i = IndexOf(key);
+        return i < 0 ? nullptr : &FItems[size_t(i)].text;
+    }
+
+    std::vector<TEntry>::const_iterator begin() const { return FItems.cbegin(); }
+    std::vector<TEntry>::const_iterator end() const { return FItems.cend(); }
+
+private:
+    void BuildIndex();
+
+    std::vector<TEntry> FItems;
+    bool FSorted = false;
+    // Once sorted: key -> its first index, for look-ups without walking
+    // the vector. Dropped by any change, rebuilt by the next Sort.
+    QHash<QString, int> FIndex;
+    bool FIndexValid = false;
+};
+
+class TLanguageManager
+{
+public:
+    using TNotifyEvent = std::function<void(TLanguageManager *sender)>;
+
+    TLanguageManager();
+    ~TLanguageManager();
+    TLanguageManager(const TLanguageManager &) = delete;
+    TLanguageManager &operator=(const TLanguageManager &) = delete;
+
+    // Special handling of the property ShortCut in TranslateComponent.
+    bool AllowSpecialProps = true;
+    // Called after a language change that loaded everything cleanly.
+    TNotifyEvent OnLanguageChanged;
+    // Search the sub-folders of Folder too.
+    bool RecursiveFolder = false;
+    // File-name masks; when not empty, only files whose name matches
+    // mask + ".*.*" for one of them are used.
+    QStringList FileNames;
+
+    // Folder of the language files; after creation the program's folder
+    // followed by "Langs".
+    QString Folder() const { return FFolder; }
+    void SetFolder(const QString &folder) { FFolder = folder; }
+    // The program's folder, the base of the fallback search. Set at
+    // creation; tests point it elsewhere.
+    QString ExeFolder() const { return FExeFolder; }
+    void SetExeFolder(const QString &folder) { FExeFolder = folder; }
+
+    const QStringList &ActiveFiles() const { return FActiveFiles; }
+    QString LanguageCode() const { return FLanguageCode; }
+    void SetLanguageCode(const QString &code);
+    QString LanguageName() const { return FLanguageName; }
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    const TLangTable &Properties() const { return FProperties; }
+    const TLangTable &Constants() const { return FConstants; }
+    const TLangTable &ResourceStrings() const { return FResourceStrings; }
+    // The messages section as read (ID to text, IDs as written).
+    const TLangTable &Messages() const { return FMessages; }
+    QString LastError() const { return FLastError; }
+
+    // ResourceStrings are always cleared.
+    void ClearTables(bool constants, bool properties, bool messages, bool activeFiles);
+    // Keeps the entries whose file name matches one of FileNames.
+    void FilterFileNames(QStringList &list) const;
+    // Lines code=name of the languages found.
+    bool GetLanguages(QStringList &list);
+    bool LoadFromIni(const TMemIniFile *ini, bool merge, QString &languageName);
+    bool LoadLanguageFile(const QString &fileName, QString &languageName, QString &errorText);
+    QString LangText(const QString &name, const QString &def) const;
+    // Makes later reads of the resource string Name give Text.
+    void LangResourceStr(const QString &name, const QString &text);
+    bool TranslateComponent(ILangObject *component, const QString &sectionName = {},
+                            ILangObject *target = nullptr);
+
+private:
+    void SearchFiles(QStringList &mainList, QStringList &userList, const QString &code) const;
+    void ApplyKey(ILangObject *component, ILangObject *target, const QString &prefix,
+                  const TLangTable::TEntry &entry);
+    void SortTables();
+
+    QString FFolder;
+    QString FExeFolder;
+    QStringList FActiveFiles;
+    QString FLanguageCode;
+    QString FLanguageName;
+    TBiDiMode FBiDiMode = TBiDiMode::bdLeftToRight;
+    TLangTable FProperties;
+    TLangTable FConstants;
+    TLangTable FMessages;
+    TLangTable FResourceStrings;
+    QString FLastError;
+};
+
+// The process-wide instance.
+extern TLanguageManager LanguageManager;
+
+// Depth first: sub-folders (when Recursive) before the folder's own files;
+// in a folder *.<code>.lng, then *.<code>.lngz into MainList, then
+// *.<code>.lngu into UserList; names compared without regard to case. An
+// empty Code means any code.
+void FindLanguageFiles(const QString &folder, QStringList &mainList, QStringList &userList,
+                       bool recursive, const QString &code);
+
+// Windows language identifiers (primary language in the low 10 bits) to
+// language and country codes; empty for identifiers not listed.
+QString LangIDToLangCode(int langID);
+QString LangIDToCountryCode(int langID);
+// The language identifier that best fits a locale name such as "de_AT"
+// (0 when none does).
+int LocaleNameToLangID(const QString &localeName);
+// The code of the user's default language, from the system locale.
+QString GetUserLangCode();
