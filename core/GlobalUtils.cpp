@@ -1,0 +1,204 @@
+#include "core/GlobalUtils.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+namespace {
+
+struct TColorName
+{
+    const char *Name; // without the "cl" prefix
+    TColor Value;
+};
+
+// Colour names the library files and scripts may use.
+const TColorName ColorNames[] = {
+    {"Black", clBlack},
+    {"Maroon", clMaroon},
+    {"Green", clGreen},
+    {"Olive", clOlive},
+    {"Navy", clNavy},
+    {"Purple", clPurple},
+    {"Teal", clTeal},
+    {"Gray", clGray},
+    {"Silver", clSilver},
+    {"Red", clRed},
+    {"Lime", clLime},
+    {"Yellow", clYellow},
+    {"Blue", clBlue},
+    {"Fuchsia", clFuchsia},
+    {"Aqua", clAqua},
+    {"LtGray", clSilver},
+    {"DkGray", clGray},
+    {"White", clWhite},
+    {"MoneyGreen", 0xC0DCC0},
+    {"SkyBlue", 0xF0CAA6},
+    {"Cream", 0xF0FBFF},
+    {"MedGray", 0xA4A0A0},
+    {"None", clNone},
+    {"Default", clDefault},
+    {"ScrollBar", clSystemColor | 0},
+    {"Background", clSystemColor | 1},
+    {"ActiveCaption", clSystemColor | 2},
+    {"InactiveCaption", clSystemColor | 3},
+    {"Menu", clSystemColor | 4},
+    {"Window", clSystemColor | 5},
+    {"WindowFrame", clSystemColor | 6},
+    {"MenuText", clSystemColor | 7},
+    {"WindowText", clSystemColor | 8},
+    {"CaptionText", clSystemColor | 9},
+    {"ActiveBorder", clSystemColor | 10},
+    {"InactiveBorder", clSystemColor | 11},
+    {"AppWorkSpace", clSystemColor | 12},
+    {"Highlight", clSystemColor | 13},
+    {"HighlightText", clSystemColor | 14},
+    {"BtnFace", clSystemColor | 15},
+    {"BtnShadow", clSystemColor | 16},
+    {"GrayText", clSystemColor | 17},
+    {"BtnText", clSystemColor | 18},
+    {"InactiveCaptionText", clSystemColor | 19},
+    {"BtnHighlight", clSystemColor | 20},
+    {"3DDkShadow", clSystemColor | 21},
+    {"3DLight", clSystemColor | 22},
+    {"InfoText", clSystemColor | 23},
+    {"InfoBk", clSystemColor | 24},
+    {"HotLight", clSystemColor | 26},
+    {"GradientActiveCaption", clSystemColor | 27},
+    {"GradientInactiveCaption", clSystemColor | 28},
+    {"MenuHighlight", clSystemColor | 29},
+    {"MenuBar", clSystemColor | 30},
+};
+
+// RGB values of the system colours (classic light scheme), by index.
+const TColor SystemColors[31] = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0,
+    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+    0xE1FFFF, 0xB5B5B5, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+};
+
+int HexByte(const QString &text, qsizetype from)
+{
+    bool ok = false;
+    const int v = text.mid(from, 2).toInt(&ok, 16);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+TColor ColorToRGB(TColor color)
+{
+    if ((color & 0xFF000000u) == clSystemColor) {
+        const uint32_t index = color & 0xFFu;
+        return index < std::size(SystemColors) ? SystemColors[index] : 0;
+    }
+    return color;
+}
+
+QColor ColorToQColor(TColor color)
+{
+    if (color == clNone)
+        return QColor(Qt::transparent);
+    const TColor c = ColorToRGB(color);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+TColor QColorToColor(const QColor &color)
+{
+    if (!color.isValid() || color.alpha() == 0)
+        return clNone;
+    return TColor(color.red()) | (TColor(color.green()) << 8) | (TColor(color.blue()) << 16);
+}
+
+TColor BlendColors(TColor c1, TColor c2)
+{
+    const TColor a = ColorToRGB(c1) & 0xFFFFFF, b = ColorToRGB(c2) & 0xFFFFFF;
+    TColor result = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        result |= ((((a >> shift) & 0xFF) >> 1) + (((b >> shift) & 0xFF) >> 1)) << shift;
+    return result;
+}
+
+QString ColorToHtml(TColor color)
+{
+    const TColor c = ColorToRGB(color);
+    return QString::asprintf("#%.2x%.2x%.2x", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF),
+                             unsigned((c >> 16) & 0xFF));
+}
+
+TColor HtmlToColor(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(u'#'))
+        return clNone;
+    return TColor(HexByte(text, 1)) | (TColor(HexByte(text, 3)) << 8) | (TColor(HexByte(text, 5)) << 16);
+}
+
+TColor StrToColorEx(const QString &text)
+{
+    if (text.isEmpty())
+        return clNone;
+    if (text.startsWith(u'#'))
+        return HtmlToColor(text);
+    bool ok = false;
+    qlonglong number = text.toLongLong(&ok, 10);
+    if (!ok && text.startsWith(u'$'))
+        number = text.mid(1).toLongLong(&ok, 16);
+    if (!ok && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        number = text.mid(2).toLongLong(&ok, 16);
+    if (ok)
+        return TColor(uint32_t(number));
+    const QString name = text.startsWith(QLatin1String("cl"), Qt::CaseInsensitive) ? text.mid(2) : text;
+    for (const TColorName &c : ColorNames)
+        if (name.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
+            return c.Value;
+    return clBlack;
+}
+
+void DrawTagMark(QPainter &painter, const QRect &rect, TColor fill, TColor outline)
+{
+    const int l = rect.left(), t = rect.top();
+    const int r = l + rect.width(), b = t + rect.height();
+    const int h = b - t;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(ColorToQColor(fill));
+    painter.setPen(QPen(ColorToQColor(outline == clNone ? fill : outline), 0));
+    switch (AppSettings.Options.TagDrawStyle) {
+    case 1: {
+        const QPolygon flag{QPoint(l, t), QPoint(r - 1, t), QPoint(r - 3 - 1, t + h / 2), QPoint(r - 1, b - 1),
+                            QPoint(l, b - 1)};
+        painter.drawPolygon(flag);
+        break;
+    }
+    case 2:
+        painter.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+        break;
+    default: {
+        const QPolygon label{QPoint(l + h / 2 - 1, t), QPoint(r - 1, t), QPoint(r - 1, b - 1), QPoint(l, b - 1),
+                             QPoint(l, t + h / 2 - 1)};
+        painter.drawPolygon(label);
+        break;
+    }
+    }
+    painter.restore();
+}
+
+void DrawBookmarkGlyph(QPainter &painter, const QRect &rect, int number)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(Qt::white), 0));
+    painter.setBrush(ColorToQColor(clGreen));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    QFont font(QStringLiteral("Small Fonts"));
+    font.setPointSize(7);
+    painter.setFont(font);
+    const QFontMetrics fm(font);
+    const int x = rect.left() + (number == 1 ? 3 : 2);
+    const int y = rect.top() + 1 + fm.ascent();
+    painter.setClipRect(rect.adjusted(1, 1, -1, -1));
+    painter.drawText(x, y, QString::number(number));
+    painter.restore();
+}

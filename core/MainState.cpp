@@ -1,0 +1,75 @@
+#include "core/MainState.h"
+
+namespace {
+
+INavigatorLink DefaultNavigator;
+ILangFileListLink DefaultLangFileList;
+IMainWindowLink DefaultWindow;
+
+} // namespace
+
+const QString TMainState::TagTranslate = QStringLiteral("translate");
+const QString TMainState::TagAutoTranslated = QStringLiteral("autotranslated");
+const QString TMainState::TagImported = QStringLiteral("imported");
+const QString TMainState::TagDoNotLocalize = QStringLiteral("donotlocalize");
+const QString TMainState::TagNoConsts = QStringLiteral("noconsts");
+const QString TMainState::TagDoNotSave = QStringLiteral("donotsave");
+const QString TMainState::TagComment = QStringLiteral("comment");
+
+TMainState::TMainState()
+    : FNavigator(&DefaultNavigator), FLangFileList(&DefaultLangFileList), FWindow(&DefaultWindow)
+{
+    // The ID column: fixed first, its width bounds also bound the language
+    // columns.
+    TVTColumn id;
+    id.Text = QStringLiteral("ID");
+    id.Width = 192;
+    id.MinWidth = 128;
+    id.MaxWidth = 400;
+    id.Fixed = true;
+    vstLangs.Header().Add(id);
+    // A deleted row leaves no bookmark behind.
+    vstLangs.OnFreeNode = [](TVTNode *n) { ForgetBookmark(n->Handle()); };
+    vstTags.OnFreeNode = [](TVTNode *n) {
+        if (DoNotSaveTag == n->Handle())
+            DoNotSaveTag = NoNode;
+    };
+}
+
+TMainState::~TMainState()
+{
+    // Freed here, while the hooks above still run.
+    vstLangs.Clear();
+    vstTags.Clear();
+}
+
+void TMainState::SetNavigatorLink(INavigatorLink *link)
+{
+    FNavigator = link ? link : &DefaultNavigator;
+}
+
+void TMainState::SetLangFileListLink(ILangFileListLink *link)
+{
+    FLangFileList = link ? link : &DefaultLangFileList;
+}
+
+void TMainState::SetAppEvents(IAppEvents *events)
+{
+    FAppEvents = events;
+}
+
+void TMainState::SetWindowLink(IMainWindowLink *link)
+{
+    FWindow = link ? link : &DefaultWindow;
+}
+
+bool TMainState::FireAppEvent(const QString &eventID, const QString &param, TNodeHandle node)
+{
+    return !FAppEvents || FAppEvents->FireAppEvent(eventID, param, node);
+}
+
+void TMainState::SetModified(bool value)
+{
+    CurrentProject.Modified = value;
+    FWindow->ModifiedChanged(value);
+}

@@ -1,0 +1,332 @@
+// Tags on items and values, the tag commands of the grid and the usage
+// counters.
+#include "core/GlobalUtils.h"
+#include "core/MainState.h"
+
+#include <unordered_map>
+
+TNodeHandle TMainState::FindTagNode(const QString &id, TNodeHandle skip) const
+{
+    for (TVTNode *n : vstTags.RootNode()->Children())
+        if (n->Handle() != skip && TVirtualTree<TLangTag>::DataOf(n).ID.compare(id, Qt::CaseInsensitive) == 0)
+            return n->Handle();
+    return NoNode;
+}
+
+TLangTag *TMainState::GetTag(const QString &id, TNodeHandle skip) const
+{
+    return vstTags.Data(FindTagNode(id, skip));
+}
+
+TNodeHandle TMainState::AddTagNode(const QString &id, TColor color, const QString &libFile, const QString &title,
+                                   bool isSystem, bool isRow)
+{
+    if (FindTagNode(id))
+        return NoNode;
+    TNodeHandle h;
+    TLangTag *tag = vstTags.AddChild(NoNode, &h);
+    tag->ID = id;
+    tag->Title = title.isEmpty() ? id : title;
+    tag->Color = color;
+    tag->LibFile = libFile;
+    tag->IsSystemTag = isSystem;
+    tag->IsRowTag = isRow;
+    vstTags.SetCheckType(h, TCheckType::ctCheckBox);
+    vstTags.SetCheckState(h, TCheckState::csCheckedNormal);
+    return h;
+}
+
+void TMainState::DeleteTag(TNodeHandle tag)
+{
+    if (!vstTags.IsValid(tag))
+        return;
+    TVTUpdateGuard update(vstLangs);
+    vstLangs.ForEachTop([&](TVTNode *, TLangItem &item) {
+        item.RowTags.Remove(tag);
+        for (TLangItemTextValue &v : item.Values)
+            v.Tags.Remove(tag);
+    });
+    vstTags.DeleteNode(tag);
+}
+
+bool TMainState::IsTagUsed(TNodeHandle tag) const
+{
+    const TLangTag *t = vstTags.Data(tag);
+    if (!t)
+        return false;
+    for (TVTNode *n : vstLangs.RootNode()->Children()) {
+        const TLangItem &item = TVirtualTree<TLangItem>::DataOf(n);
+        if (t->IsRowTag) {
+            if (item.RowTags.Contains(tag))
+                return true;
+        } else
+            for (const TLangItemTextValue &v : item.Values)
+                if (v.Tags.Contains(tag))
+                    return true;
+    }
+    return false;
+}
+
+void TMainState::ColumnRange(int column, int &first, int &last) const
+{
+    const int count = LangColumnCount();
+    if (column >= 1 && column <= count)
+        first = last = column;
+    else {
+        first = 1;
+        last = count;
+    }
+}
+
+bool TMainState::IsTagID(TNodeHandle tag, const QString &id) const
+{
+    const TLangTag *t = vstTags.Data(tag);
+    return t && t->ID.compare(id, Qt::CaseInsensitive) == 0;
+}
+
+bool TMainState::ItemHasTag(const TLangItem *item, int column, bool visibleOnly, const QString &tagID,
+                            TNodeHandle tag) const
+{
+    if (!item)
+        return false;
+    if (!tag)
+        tag = FindTagNode(tagID);
+    const TLangTag *t = vstTags.Data(tag);
+    if (!t)
+        return false;
+    if (t->IsRowTag)
+        return item->RowTags.Contains(tag);
+    int first, last;
+    ColumnRange(column, first, last);
+    for (int c = first; c <= last; ++c) {
+        if (visibleOnly && !vstLangs.Header().Column(c).Visible)
+            continue;
+        if (size_t(c) <= item->Values.size() && item->Values[size_t(c - 1)].Tags.Contains(tag))
+            return true;
+    }
+    return false;
+}
+
+void TMainState::SetItemTag(TLangItem *item, TNodeHandle tag, bool remove, int column)
+{
+    const TLangTag *t = vstTags.Data(tag);
+    if (!item || !t || item->Kind == likMessage)
+        return;
+    if (item->Kind != likConstant && t->ID.compare(TagNoConsts, Qt::CaseInsensitive) == 0)
+        return;
+
+    if (t->IsRowTag) {
+        if (remove) {
+            if (item->RowTags.Remove(tag) && t->ID.compare(TagComment, Qt::CaseInsensitive) == 0)
+                item->Comment.clear();
+        } else if (item->RowTags.Add(tag) && t->ID.compare(TagDoNotLocalize, Qt::CaseInsensitive) == 0) {
+            if (TNodeHandle translate = FindTagNode(TagTranslate))
+                SetItemTag(item, translate, true, 0);
+            if (TNodeHandle autoTranslated = FindTagNode(TagAutoTranslated))
+                SetItemTag(item, autoTranslated, true, 0);
+        }
+        return;
+    }
+
+    const bool isAutoTranslated = !remove && t->ID.compare(TagAutoTranslated, Qt::CaseInsensitive) == 0;
+    const TNodeHandle translate = isAutoTranslated ? FindTagNode(TagTranslate) : NoNode;
+    int first, last;
+    ColumnRange(column, first, last);
+    for (int c = first; c <= last && size_t(c) <= item->Values.size(); ++c) {
+        TTagRefs &tags = item->Values[size_t(c - 1)].Tags;
+        if (remove)
+            tags.Remove(tag);
+        else if (tags.Add(tag) && translate)
+            tags.Remove(translate);
+    }
+}
+
+void TMainState::SetItemTagByID(TLangItem *item, const QString &tagID, bool remove, int column)
+{
+    if (!item)
+        return;
+    TNodeHandle tag = FindTagNode(tagID);
+    if (!tag) {
+        if (remove)
+            return;
+        tag = AddTagNode(tagID, clInfoBk, QString(), tagID, false, column == 0);
+    }
+    SetItemTag(item, tag, remove, column);
+}
+
+void TMainState::SetItemComment(TLangItem *item, const QString &comment)
+{
+    if (!item || item->Comment == comment)
+        return;
+    item->Comment = comment;
+    TNodeHandle tag = FindTagNode(TagComment);
+    if (!tag && !comment.isEmpty())
+        tag = AddTagNode(TagComment, clSilver, QString(), TagComment, true, true);
+    if (tag)
+        SetItemTag(item, tag, comment.isEmpty(), 0);
+}
+
+std::vector<TItemTagState> TMainState::ListItemTagStates(const TLangItem *item, int column) const
+{
+    std::vector<TItemTagState> list;
+    if (!item || item->Kind == likMessage)
+        return list;
+    for (TVTNode *n : vstTags.RootNode()->Children()) {
+        const TLangTag &t = TVirtualTree<TLangTag>::DataOf(n);
+        if (t.ID.compare(TagComment, Qt::CaseInsensitive) == 0)
+            continue;
+        const TNodeHandle h = n->Handle();
+        bool on = item->RowTags.Contains(h);
+        if (!on && column >= 1 && size_t(column) <= item->Values.size())
+            on = item->Values[size_t(column - 1)].Tags.Contains(h);
+        list.push_back({t.Title, on, h});
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- commands
+
+void TMainState::AfterTagsChanged()
+{
+    SetModified(true);
+    RecountTagUsage();
+    FWindow->ArrangeTipsPanel();
+    vstLangs.Invalidate();
+    vstTags.Invalidate();
+    FWindow->RepaintGrid();
+    FWindow->RepaintTags();
+}
+
+void TMainState::ToggleTagOnItems(TNodeHandle tag)
+{
+    if (!vstTags.IsValid(tag) || vstLangs.SelectedCount() == 0)
+        return;
+    const int column = vstLangs.FocusedColumn();
+    {
+        TVTUpdateGuard update(vstLangs);
+        for (TNodeHandle h : vstLangs.GetSelectedNodes()) {
+            TLangItem *item = vstLangs.Data(h);
+            SetItemTag(item, tag, ItemHasTag(item, column, false, QString(), tag), column);
+        }
+    }
+    AfterTagsChanged();
+}
+
+void TMainState::AssignTagToItems(TNodeHandle tag, bool remove)
+{
+    if (!vstTags.IsValid(tag) || vstLangs.SelectedCount() == 0)
+        return;
+    const int column = vstLangs.FocusedColumn();
+    {
+        TVTUpdateGuard update(vstLangs);
+        for (TNodeHandle h : vstLangs.GetSelectedNodes())
+            SetItemTag(vstLangs.Data(h), tag, remove, column);
+    }
+    AfterTagsChanged();
+}
+
+bool TMainState::CanToggleTagTranslate() const
+{
+    return vstLangs.SelectedCount() > 0;
+}
+
+void TMainState::ToggleTagTranslate()
+{
+    ToggleTagOnItems(FindTagNode(TagTranslate));
+}
+
+bool TMainState::CanClearItemTags() const
+{
+    return vstLangs.SelectedCount() > 0;
+}
+
+bool TMainState::ClearItemTags()
+{
+    const std::vector<TNodeHandle> rows = vstLangs.GetSelectedNodes();
+    if (rows.empty())
+        return false;
+    if (!FireAppEvent(QStringLiteral("OnBeforeClearItemTags"), QString::number(rows.size())))
+        return false;
+    const TNodeHandle commentTag = FindTagNode(TagComment);
+    int handled = 0;
+    {
+        TVTUpdateGuard update(vstLangs);
+        for (TNodeHandle h : rows) {
+            TLangItem *item = vstLangs.Data(h);
+            if (!item)
+                continue;
+            item->RowTags.Clear();
+            if (!item->Comment.isEmpty()) {
+                if (commentTag)
+                    SetItemTag(item, commentTag, false, 0);
+                else
+                    item->Comment.clear();
+            }
+            for (TLangItemTextValue &v : item->Values)
+                v.Tags.Clear();
+            ++handled;
+        }
+    }
+    if (handled > 0) {
+        FireAppEvent(QStringLiteral("OnAfterClearItemTags"), QString::number(handled));
+        AfterTagsChanged();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- counting
+
+void TMainState::RecountTagUsage()
+{
+    // Tag handle -> record, with the last hit remembered: most references
+    // in a project are to one or two tags.
+    std::unordered_map<uint32_t, TLangTag *> tags;
+    tags.reserve(size_t(vstTags.RootNodeCount()) * 2);
+    TNodeHandle translate;
+    vstTags.ForEachTop([&](TVTNode *n, TLangTag &t) {
+        t.UsedCount = 0;
+        tags.emplace(n->Handle().Value, &t);
+        if (!translate && t.ID == TagTranslate)
+            translate = n->Handle();
+    });
+
+    const size_t columns = size_t(LangColumnCount());
+    std::vector<int> perColumn(columns, 0);
+    int total = 0;
+    uint32_t lastHandle = 0;
+    TLangTag *lastTag = nullptr;
+    auto count = [&](TNodeHandle h) {
+        if (h.Value != lastHandle) {
+            const auto it = tags.find(h.Value);
+            lastHandle = h.Value;
+            lastTag = it == tags.end() ? nullptr : it->second;
+        }
+        if (lastTag)
+            ++lastTag->UsedCount;
+    };
+    vstLangs.ForEachTop([&](TVTNode *, const TLangItem &item) {
+        for (TNodeHandle h : item.RowTags)
+            count(h);
+        const size_t n = std::min(columns, item.Values.size());
+        for (size_t c = 0; c < n; ++c) {
+            const TTagRefs &refs = item.Values[c].Tags;
+            if (refs.IsEmpty())
+                continue;
+            for (TNodeHandle h : refs) {
+                count(h);
+                if (h == translate) {
+                    ++perColumn[c];
+                    ++total;
+                }
+            }
+        }
+    });
+
+    int languages = 0;
+    for (int v : perColumn)
+        languages += v > 0 ? 1 : 0;
+    FNotFilledTotal = total;
+    FNotFilledLanguages = languages;
+    FWindow->NotFilledChanged(total, languages);
+    vstTags.Invalidate();
+}
