@@ -1,0 +1,551 @@
+#include <cmath>
+
+#include "platform/pascalscript/PSEngine.h"
+#include "platform/pascalscript/PSNodesStmt.h"
+
+namespace pscript {
+
+void raiseError(Ctx& c, const char* cls, const QString& msg) {
+  ScriptException e;
+  e.obj = Value::Heap(VK::Obj, c.eng->makeException(QString::fromLatin1(cls), msg));
+  e.pos = c.curPos;
+  e.posSet = true;
+  throw e;
+}
+
+int64_t IntBin::evalInt(Ctx& c) {
+  int64_t x = a->evalInt(c);
+  int64_t y = b->evalInt(c);
+  uint64_t ux = uint64_t(x), uy = uint64_t(y);
+  int64_t r;
+  switch (op) {
+    case OpAdd: r = int64_t(ux + uy); break;
+    case OpSub: r = int64_t(ux - uy); break;
+    case OpMul: r = int64_t(ux * uy); break;
+    case OpDiv:
+      if (y == 0) raiseError(c, "EDivByZero", QStringLiteral("Division by zero"));
+      if (y == -1) r = int64_t(0 - ux);
+      else if (type->uns && type->size == 8) r = int64_t(ux / uy);
+      else r = x / y;
+      break;
+    case OpMod:
+      if (y == 0) raiseError(c, "EDivByZero", QStringLiteral("Division by zero"));
+      if (y == -1) r = 0;
+      else if (type->uns && type->size == 8) r = int64_t(ux % uy);
+      else r = x % y;
+      break;
+    case OpAnd: r = x & y; break;
+    case OpOr: r = x | y; break;
+    case OpXor: r = x ^ y; break;
+    case OpShl: r = (y >= 64 || y < 0) ? 0 : int64_t(ux << y); break;
+    case OpShr:
+      if (y >= 64 || y < 0) r = 0;
+      else if (type->size == 8) r = int64_t(ux >> y);
+      else r = int64_t((ux & 0xFFFFFFFFull) >> y);
+      break;
+    default: r = 0;
+  }
+  return wrapInt(r, type);
+}
+
+double FloatBin::evalFloat(Ctx& c) {
+  double x = a->evalFloat(c);
+  double y = b->evalFloat(c);
+  switch (op) {
+    case OpAdd: return x + y;
+    case OpSub: return x - y;
+    case OpMul: return x * y;
+    case OpDivide:
+      if (y == 0.0) {
+        if (x == 0.0) raiseError(c, "EInvalidOp", QStringLiteral("Invalid floating point operation"));
+        raiseError(c, "EZeroDivide", QStringLiteral("Floating point division by zero"));
+      }
+      return x / y;
+    default: return 0;
+  }
+}
+
+template <class T>
+static bool cmp(int op, const T& x, const T& y) {
+  switch (op) {
+    case OpEq: return x == y;
+    case OpNe: return !(x == y);
+    case OpLt: return x < y;
+    case OpLe: return !(y < x);
+    case OpGt: return y < x;
+    case OpGe: return !(x < y);
+    default: return false;
+  }
+}
+
+static int compareVariants(Ctx& c, const Value& x, const Value& y, int op) {
+  (void)c;
+  bool xs = x.k == VK::Str || x.k == VK::AStr, ys = y.k == VK::Str || y.k == VK::AStr;
+  if (xs && ys) return cmp(op, x.toString(), y.toString());
+  if (x.k == VK::Empty || y.k == VK::Empty || x.k == VK::Null || y.k == VK::Null) {
+    bool eq = x.k == y.k;
+    return op == OpEq ? eq : op == OpNe ? !eq : false;
+  }
+  if (x.k == VK::Obj || y.k == VK::Obj) {
+    bool eq = x.k == y.k && x.h == y.h;
+    return op == OpEq ? eq : op == OpNe ? !eq : false;
+  }
+  if (x.k == VK::Float || y.k == VK::Float || xs || ys) return cmp(op, x.toFloat(), y.toFloat());
+  return cmp(op, x.toInt(), y.toInt());
+}
+
+bool Compare::evalBool(Ctx& c) {
+  switch (kind) {
+    case Int: return cmp(op, a->evalInt(c), b->evalInt(c));
+    case Float: return cmp(op, a->evalFloat(c), b->evalFloat(c));
+    case Str: {
+      Value x = a->eval(c), y = b->eval(c);
+      if (x.k == VK::Str && y.k == VK::Str) return cmp(op, x.strRef(), y.strRef());
+      return cmp(op, x.toString(), y.toString());
+    }
+    case AStr: {
+      Value x = a->eval(c), y = b->eval(c);
+      return cmp(op, x.toAnsi(), y.toAnsi());
+    }
+    case Set: {
+      Value x = a->eval(c), y = b->eval(c);
+      SetObj e;
+      const SetObj& sx = x.h ? *static_cast<SetObj*>(x.h) : e;
+      const SetObj& sy = y.h ? *static_cast<SetObj*>(y.h) : e;
+      bool eq = true, sub = true, sup = true;
+      for (int i = 0; i < 4; i++) {
+        if (sx.bits[i] != sy.bits[i]) eq = false;
+        if (sx.bits[i] & ~sy.bits[i]) sub = false;
+        if (sy.bits[i] & ~sx.bits[i]) sup = false;
+      }
+      switch (op) {
+        case OpEq: return eq;
+        case OpNe: return !eq;
+        case OpLe: return sub;
+        case OpGe: return sup;
+        default: return false;
+      }
+    }
+    case Ref: {
+      Value x = a->eval(c), y = b->eval(c);
+      bool eq = x.p == y.p;
+      if (x.k == VK::Method && y.k == VK::Method && x.h && y.h) {
+        auto* mx = static_cast<MethodObj*>(x.h);
+        auto* my = static_cast<MethodObj*>(y.h);
+        eq = mx->routine == my->routine && mx->self.h == my->self.h;
+      }
+      return op == OpEq ? eq : !eq;
+    }
+    case Var: {
+      Value x = a->eval(c), y = b->eval(c);
+      return compareVariants(c, x, y, op);
+    }
+  }
+  return false;
+}
+
+Value Coerce::eval(Ctx& c) {
+  Value v = a->eval(c);
+  if (type->k == TK::Variant) return v;
+  if (v.k == VK::Empty && type->k != TK::Str && type->k != TK::AStr && a->type->k == TK::Variant) {
+    if (type->isNumeric() || type->k == TK::Bool)
+      raiseError(c, "EVariantError", QStringLiteral("Could not convert variant of type (Empty)"));
+  }
+  if (a->type->k == TK::Variant && (type->k == TK::Int || type->k == TK::Float) &&
+      (v.k == VK::Str || v.k == VK::AStr)) {
+    bool ok = false;
+    QString s = v.toString().trimmed();
+    double d = s.toDouble(&ok);
+    if (!ok) raiseError(c, "EVariantError", QStringLiteral("Could not convert variant of type (String) into type (%1)").arg(type->display()));
+    if (type->k == TK::Float) return Value::Float(d);
+    return Value::Int(wrapInt(int64_t(std::llround(d)), type));
+  }
+  return coerce(v, type);
+}
+
+static void appendTo(QString& s, const Value& v) {
+  switch (v.k) {
+    case VK::Str:
+      if (v.h) s += static_cast<StrObj*>(v.h)->s;
+      break;
+    case VK::Char: s += QChar(char16_t(v.i)); break;
+    default: s += v.toString();
+  }
+}
+
+Value StrConcat::eval(Ctx& c) {
+  if (ansi) {
+    QByteArray r;
+    for (Expr* p : parts) {
+      Value v = p->eval(c);
+      if (v.k == VK::Char) r += char(v.i);
+      else r += v.toAnsi();
+    }
+    return Value::AStr(r);
+  }
+  Value first = parts[0]->eval(c);
+  QString r;
+  appendTo(r, first);
+  for (size_t i = 1; i < parts.size(); i++) {
+    Value v = parts[i]->eval(c);
+    appendTo(r, v);
+  }
+  return Value::Str(r);
+}
+
+Value VariantBin::eval(Ctx& c) {
+  Value x = a->eval(c), y = b->eval(c);
+  switch (op) {
+    case OpEq: case OpNe: case OpLt: case OpLe: case OpGt: case OpGe:
+      return Value::Bool(compareVariants(c, x, y, op));
+    default: break;
+  }
+  bool xs = x.k == VK::Str || x.k == VK::AStr || x.k == VK::Char;
+  bool ys = y.k == VK::Str || y.k == VK::AStr || y.k == VK::Char;
+  if (op == OpAdd && (xs || ys) && (xs && ys)) return Value::Str(x.toString() + y.toString());
+  if (x.k == VK::Empty || y.k == VK::Empty)
+    raiseError(c, "EVariantError", QStringLiteral("Invalid variant operation"));
+  if ((op == OpAnd || op == OpOr || op == OpXor) && x.k == VK::Bool && y.k == VK::Bool) {
+    bool r = op == OpAnd ? (x.i && y.i) : op == OpOr ? (x.i || y.i) : (x.i != y.i);
+    return Value::Bool(r);
+  }
+  bool fl = x.k == VK::Float || y.k == VK::Float || op == OpDivide || xs || ys;
+  if (fl && op != OpDiv && op != OpMod && op != OpAnd && op != OpOr && op != OpXor && op != OpShl && op != OpShr) {
+    double p = x.toFloat(), q = y.toFloat();
+    switch (op) {
+      case OpAdd: return Value::Float(p + q);
+      case OpSub: return Value::Float(p - q);
+      case OpMul: return Value::Float(p * q);
+      case OpDivide:
+        if (q == 0.0) raiseError(c, "EZeroDivide", QStringLiteral("Floating point division by zero"));
+        return Value::Float(p / q);
+      default: break;
+    }
+  }
+  int64_t p = x.toInt(), q = y.toInt();
+  uint64_t up = uint64_t(p), uq = uint64_t(q);
+  switch (op) {
+    case OpAdd: return Value::Int(int64_t(up + uq));
+    case OpSub: return Value::Int(int64_t(up - uq));
+    case OpMul: return Value::Int(int64_t(up * uq));
+    case OpDiv:
+    case OpMod:
+      if (q == 0) raiseError(c, "EDivByZero", QStringLiteral("Division by zero"));
+      if (q == -1) return Value::Int(op == OpDiv ? int64_t(0 - up) : 0);
+      return Value::Int(op == OpDiv ? p / q : p % q);
+    case OpAnd: return Value::Int(p & q);
+    case OpOr: return Value::Int(p | q);
+    case OpXor: return Value::Int(p ^ q);
+    case OpShl: return Value::Int(q < 0 || q >= 64 ? 0 : int64_t(up << q));
+    case OpShr: return Value::Int(q < 0 || q >= 64 ? 0 : int64_t(up >> q));
+    default: break;
+  }
+  raiseError(c, "EVariantError", QStringLiteral("Invalid variant operation"));
+}
+
+Value SetOp::eval(Ctx& c) {
+  Value x = a->eval(c), y = b->eval(c);
+  Value r;
+  SetObj& s = mutableSet(r);
+  SetObj e;
+  const SetObj& sx = x.h ? *static_cast<SetObj*>(x.h) : e;
+  const SetObj& sy = y.h ? *static_cast<SetObj*>(y.h) : e;
+  for (int i = 0; i < 4; i++) {
+    switch (op) {
+      case OpAdd: s.bits[i] = sx.bits[i] | sy.bits[i]; break;
+      case OpSub: s.bits[i] = sx.bits[i] & ~sy.bits[i]; break;
+      default: s.bits[i] = sx.bits[i] & sy.bits[i]; break;
+    }
+  }
+  return r;
+}
+
+Value SetBuild::eval(Ctx& c) {
+  Value r;
+  SetObj& s = mutableSet(r);
+  for (auto& it : items) {
+    int64_t lo = it.first->evalInt(c);
+    int64_t hi = it.second ? it.second->evalInt(c) : lo;
+    for (int64_t k = lo; k <= hi; k++) {
+      if (k < 0 || k > 255) raiseError(c, "ERangeError", QStringLiteral("Set element out of range"));
+      s.bits[k >> 6] |= uint64_t(1) << (k & 63);
+    }
+  }
+  return r;
+}
+
+namespace {
+// Keeps the value stack and frame pointer right on every way out of a call.
+struct CallGuard {
+  Ctx& c;
+  Value* base;
+  int n;
+  Frame* savedFp;
+  CallGuard(Ctx& ctx, Value* b, int count) : c(ctx), base(b), n(count), savedFp(ctx.fp) {}
+  ~CallGuard() {
+    for (int i = 0; i < n; i++) base[i].release();
+    c.sp = base;
+    c.fp = savedFp;
+  }
+};
+}  // namespace
+
+static Value invokeHost(Ctx& c, Routine* rt, Value* args, int n, TPSObject* self) {
+  Value result;
+  if (rt->sig->result) result = defaultValue(rt->sig->result);
+  TPSCallArgs ca(c.eng, args, n, &result, self);
+  try {
+    rt->host(ca);
+  } catch (ScriptException&) {
+    throw;
+  } catch (StopRequest&) {
+    throw;
+  } catch (EPSError& e) {
+    raiseError(c, e.className.toLatin1().constData(), e.message);
+  } catch (std::exception& e) {
+    raiseError(c, "Exception", QString::fromLocal8Bit(e.what()));
+  }
+  if (rt->sig->result) {
+    TK k = rt->sig->result->k;
+    if (k != TK::Variant && k != TK::Class && k != TK::Record && k != TK::DArray && k != TK::SArray &&
+        k != TK::Set && k != TK::ProcPtr)
+      result = coerce(result, rt->sig->result);
+  }
+  return result;
+}
+
+Value callRoutine(Ctx& c, Routine* rt, Value* args, int nargs, Frame* link, TPSObject* self) {
+  if (rt->isHost) return invokeHost(c, rt, args, nargs, self);
+  if (!rt->body) raiseError(c, "Exception", QStringLiteral("Routine '%1' has no body").arg(rt->name));
+  int fs = rt->frameSize;
+  Value* base = c.sp;
+  if (base + fs > c.stackEnd || c.depth >= 1000) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
+  c.sp = base + fs;
+  CallGuard g(c, base, fs);
+  for (int i = 0; i < nargs; i++) base[i] = std::move(args[i]);
+  for (size_t j = 0; j < rt->slotInit.size(); j++) base[size_t(nargs) + j] = rt->slotInit[j];
+  Frame f{base, link};
+  c.fp = &f;
+  c.depth++;
+  struct DepthGuard {
+    Ctx& c;
+    ~DepthGuard() { c.depth--; }
+  } dg{c};
+  if (self && rt->resultSlot < 0) (void)self;
+  rt->body->exec(c);
+  if (rt->resultSlot >= 0) return std::move(base[rt->resultSlot]);
+  return Value();
+}
+
+Value CallExpr::eval(Ctx& c) {
+  Routine* rt = r;
+  Value selfVal;
+  Frame* link = nullptr;
+  if (proc) {
+    Value pv = proc->eval(c);
+    if (pv.k == VK::Method && pv.h) {
+      auto* m = static_cast<MethodObj*>(pv.h);
+      rt = m->routine;
+      selfVal = m->self;
+    } else if (pv.k == VK::Proc) {
+      rt = static_cast<Routine*>(pv.p);
+    } else {
+      rt = nullptr;
+    }
+    if (!rt) raiseError(c, "EAccessViolation", QStringLiteral("Call of an unassigned procedure variable"));
+  } else if (hops >= 0) {
+    link = frameAt(c, hops);
+  }
+  TPSObject* selfObj = nullptr;
+  if (self) {
+    selfVal = self->eval(c);
+    selfObj = selfVal.toObject();
+    if (rt->nilSelfOk) {
+      if (!selfObj || selfObj->Destroyed) return Value();
+    } else {
+      if (!selfObj) raiseError(c, "EAccessViolation", QStringLiteral("Access to a nil object"));
+      if (selfObj->Destroyed) raiseError(c, "EAccessViolation", QStringLiteral("Access to a freed object"));
+    }
+  } else if (selfVal.k == VK::Obj) {
+    selfObj = selfVal.toObject();
+  }
+  int n = int(args.size());
+  if (rt->isHost) {
+    Value* base = c.sp;
+    if (base + n + 1 > c.stackEnd) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
+    c.sp = base + n;
+    CallGuard g(c, base, n);
+    for (int i = 0; i < n; i++) base[i] = byRef[size_t(i)] ? Value::RefTo(args[size_t(i)]->ref(c)) : args[size_t(i)]->eval(c);
+    if (ctorClass) {
+      // A constructor called on a class: make the object, then run the constructor on it.
+      TPSObject* o = ctorClass->factory ? ctorClass->factory() : new TPSObject;
+      o->Class = ctorClass;
+      Value obj = Value::Heap(VK::Obj, o);
+      invokeHost(c, rt, base, n, o);
+      return obj;
+    }
+    return invokeHost(c, rt, base, n, selfObj);
+  }
+  // Script routine: the arguments go straight into its frame.
+  int fs = rt->frameSize;
+  Value* base = c.sp;
+  if (base + fs > c.stackEnd || c.depth >= 1000) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
+  c.sp = base + fs;
+  CallGuard g(c, base, fs);
+  for (int i = 0; i < n; i++) base[i] = byRef[size_t(i)] ? Value::RefTo(args[size_t(i)]->ref(c)) : args[size_t(i)]->eval(c);
+  for (size_t j = 0; j < rt->slotInit.size(); j++) base[size_t(n) + j] = rt->slotInit[j];
+  Frame f{base, link};
+  c.fp = &f;
+  c.depth++;
+  struct DepthGuard {
+    Ctx& c;
+    ~DepthGuard() { c.depth--; }
+  } dg{c};
+  if (c.stop->load(std::memory_order_relaxed)) throw StopRequest();
+  rt->body->exec(c);
+  if (rt->resultSlot >= 0) return std::move(base[rt->resultSlot]);
+  return Value();
+}
+
+Value PropGet::eval(Ctx& c) {
+  Value sv = self->eval(c);
+  TPSObject* o = sv.toObject();
+  if (!o) raiseError(c, "EAccessViolation", QStringLiteral("Access to a nil object"));
+  if (o->Destroyed) raiseError(c, "EAccessViolation", QStringLiteral("Access to a freed object"));
+  if (prop->isEvent) return o->Events.value(prop->name.toUpper());
+  if (!prop->getter) raiseError(c, "Exception", QStringLiteral("Property '%1' cannot be read").arg(prop->name));
+  int n = int(index.size());
+  Value* base = c.sp;
+  c.sp = base + n;
+  CallGuard g(c, base, n);
+  for (int i = 0; i < n; i++) base[i] = index[size_t(i)]->eval(c);
+  return invokeHost(c, prop->getter, base, n, o);
+}
+
+Flow PropSet::exec(Ctx& c) {
+  c.curPos = pos;
+  Value sv = self->eval(c);
+  TPSObject* o = sv.toObject();
+  if (!o) raiseError(c, "EAccessViolation", QStringLiteral("Access to a nil object"));
+  if (o->Destroyed) raiseError(c, "EAccessViolation", QStringLiteral("Access to a freed object"));
+  if (prop->isEvent) {
+    o->Events.insert(prop->name.toUpper(), value->eval(c));
+    return Flow::Normal;
+  }
+  if (!prop->setter) raiseError(c, "Exception", QStringLiteral("Property '%1' is read-only").arg(prop->name));
+  int n = int(index.size());
+  Value* base = c.sp;
+  c.sp = base + n + 1;
+  CallGuard g(c, base, n + 1);
+  for (int i = 0; i < n; i++) base[i] = index[size_t(i)]->eval(c);
+  base[n] = value->eval(c);
+  invokeHost(c, prop->setter, base, n + 1, o);
+  return Flow::Normal;
+}
+
+Flow AppendStr::exec(Ctx& c) {
+  c.curPos = pos;
+  if (ansi) {
+    QByteArray add;
+    for (Expr* p : parts) {
+      Value v = p->eval(c);
+      if (v.k == VK::Char) add += char(v.i);
+      else add += v.toAnsi();
+    }
+    mutableAStr(*target->ref(c)) += add;
+    return Flow::Normal;
+  }
+  if (parts.size() == 1) {
+    Value v = parts[0]->eval(c);
+    Value* t = target->ref(c);
+    if (v.k == VK::Char) mutableStr(*t) += QChar(char16_t(v.i));
+    else if (v.k == VK::Str) {
+      if (v.h) mutableStr(*t) += static_cast<StrObj*>(v.h)->s;
+    } else mutableStr(*t) += v.toString();
+    return Flow::Normal;
+  }
+  QString add;
+  for (Expr* p : parts) appendTo(add, p->eval(c));
+  mutableStr(*target->ref(c)) += add;
+  return Flow::Normal;
+}
+
+Flow AssignStrChar::exec(Ctx& c) {
+  c.curPos = pos;
+  int64_t ch = value->evalInt(c);
+  int64_t k = index->evalInt(c);
+  Value* t = target->ref(c);
+  if (t->k == VK::AStr) {
+    QByteArray& s = mutableAStr(*t);
+    if (k < 1 || k > s.size()) raiseError(c, "ERangeError", QStringLiteral("String index out of range"));
+    s[qsizetype(k - 1)] = char(ch);
+    return Flow::Normal;
+  }
+  int64_t len = t->k == VK::Str && t->h ? static_cast<StrObj*>(t->h)->s.size() : 0;
+  if (k < 1 || k > len) raiseError(c, "ERangeError", QStringLiteral("String index out of range"));
+  QString& s = mutableStr(*t);
+  s[qsizetype(k - 1)] = QChar(char16_t(ch));
+  return Flow::Normal;
+}
+
+Flow RaiseStmt::exec(Ctx& c) {
+  c.curPos = pos;
+  ScriptException e;
+  if (value) {
+    e.obj = value->eval(c);
+    if (!e.obj.toObject()) raiseError(c, "EAccessViolation", QStringLiteral("Raise of a nil object"));
+  } else {
+    if (c.handling.empty()) raiseError(c, "Exception", QStringLiteral("Re-raise outside an exception handler"));
+    e.obj = c.handling.back();
+  }
+  e.pos = pos;
+  e.posSet = true;
+  throw e;
+}
+
+Flow TryFinally::exec(Ctx& c) {
+  Flow f;
+  try {
+    f = body->exec(c);
+  } catch (...) {
+    fin->exec(c);
+    throw;
+  }
+  Flow g = fin->exec(c);
+  return g != Flow::Normal ? g : f;
+}
+
+Flow TryExcept::exec(Ctx& c) {
+  try {
+    return body->exec(c);
+  } catch (ScriptException& e) {
+    Value obj = e.obj;
+    TPSObject* o = obj.toObject();
+    Stmt* chosen = nullptr;
+    int slot = -1;
+    bool found = plain;
+    if (plain) chosen = otherwise;
+    for (const Handler& h : handlers) {
+      if (!h.cls || (o && o->Class && o->Class->inheritsFrom(h.cls))) {
+        chosen = h.body;
+        slot = h.slot;
+        found = true;
+        break;
+      }
+    }
+    if (!found && otherwise) {
+      chosen = otherwise;
+      found = true;
+    }
+    if (!found) throw;
+    c.handling.push_back(obj);
+    struct Pop {
+      Ctx& c;
+      ~Pop() { c.handling.pop_back(); }
+    } pop{c};
+    if (slot >= 0) c.fp->vals[slot] = obj;
+    return chosen ? chosen->exec(c) : Flow::Normal;
+  }
+}
+
+}  // namespace pscript
