@@ -1,0 +1,10 @@
+unit Ansi;
+
+interface
+
+resourcestring
+  SCafe = 'Café';
+
+implementation
+
+end.

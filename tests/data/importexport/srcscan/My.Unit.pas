@@ -1,0 +1,10 @@
+unit My.Unit;
+
+interface
+
+resourcestring
+  SDotted = 'Dotted unit name';
+
+implementation
+
+end.

@@ -1,0 +1,11 @@
+﻿unit Utf8Bom;
+
+interface
+
+resourcestring
+  SGreeting = 'Grüße';
+  SPrice = '10 €';
+
+implementation
+
+end.
