@@ -1,15 +1,17 @@
 #include "util/CmdLineUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype MaxParamLength = 4096;
 
 } // namespace
 
-QString NextCmdLineParam(const QString &text, QString &param)
+qsizetype NextCmdLineParamAt(const QString &text, qsizetype from, QString &param)
 {
     const qsizetype n = text.size();
-    qsizetype p = 0;
+    qsizetype p = std::clamp<qsizetype>(from, 0, n);
     // NUL ends the text: it is neither skipped nor taken.
     auto at = [&](qsizetype i) { return i < n ? text.at(i).unicode() : char16_t(0); };
     for (;;) {
@@ -36,16 +38,23 @@ QString NextCmdLineParam(const QString &text, QString &param)
             take(text.at(p++));
         }
     }
-    return text.mid(p);
+    return p;
 }
 
+QString NextCmdLineParam(const QString &text, QString &param)
+{
+    return text.mid(NextCmdLineParamAt(text, 0, param));
+}
+
+// Both walk the text once by position: copying the rest after every
+// parameter would make long lines quadratic.
 int CmdLineParamCount(const QString &text)
 {
     QString param;
-    QString rest = NextCmdLineParam(text, param); // the program
+    qsizetype pos = NextCmdLineParamAt(text, 0, param); // the program
     int count = 0;
     for (;;) {
-        rest = NextCmdLineParam(rest, param);
+        pos = NextCmdLineParamAt(text, pos, param);
         if (param.isEmpty())
             return count;
         ++count;
@@ -55,9 +64,9 @@ int CmdLineParamCount(const QString &text)
 QString CmdLineParamStr(const QString &text, int index)
 {
     QString param;
-    QString rest = text;
+    qsizetype pos = 0;
     for (int i = 0; i <= index; ++i) {
-        rest = NextCmdLineParam(rest, param);
+        pos = NextCmdLineParamAt(text, pos, param);
         if (param.isEmpty())
             break;
     }

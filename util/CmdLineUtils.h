@@ -9,6 +9,9 @@
 // A parameter holds at most 4096 characters (the rest of it is skipped).
 // Param gets the parameter; the result is the text after it.
 QString NextCmdLineParam(const QString &text, QString &param);
+// The same from position from of text; returns the position after the
+// parameter (text.size() or the position of a NUL at the end).
+qsizetype NextCmdLineParamAt(const QString &text, qsizetype from, QString &param);
 
 // Number of parameters after the program name (counting stops at the
 // first empty one).

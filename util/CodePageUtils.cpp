@@ -145,6 +145,24 @@ bool BuildTable(TCodec &codec)
     iconv_close(cd);
     if (!ok)
         return false;
+    // Bytes 0x80 to 0x9F that the code page leaves undefined (0x81, 0x8D,
+    // 0x8F, 0x90 and 0x9D of windows-1252) stand for the control character
+    // of the same number, as on Windows, so that such a byte read from a
+    // file is written back as it was instead of becoming "?". Only 8-bit
+    // code pages: the 7-bit ones (ASCII, the national variants) define no
+    // byte above 0x7F and keep every one of them undefined.
+    bool eightBit = false;
+    for (int b = 0xA0; b < 256 && !eightBit; ++b)
+        eightBit = codec.decode[b] != 0xFFFD;
+    for (int b = 0x80; b <= 0x9F && eightBit; ++b) {
+        if (codec.decode[b] != 0xFFFD)
+            continue;
+        bool taken = false;
+        for (int o = 0; o < 256 && !taken; ++o)
+            taken = codec.decode[o] == char16_t(b);
+        if (!taken)
+            codec.decode[b] = char16_t(b);
+    }
     codec.encode.assign(65536, -1);
     // Lower bytes first win where two bytes decode to the same character.
     for (int b = 255; b >= 0; --b)

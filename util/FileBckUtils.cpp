@@ -74,15 +74,16 @@ bool MakeFolder(const QString &folder, QString *errorText)
 }
 
 // The number of a copy: its last extension without the leading ".~" and the
-// last character, read as a whole number; 0 when it is not one.
+// last character, read as a 32-bit whole number; 0 when it is not one (also
+// when it is out of range, so that one above the highest always exists).
 qint64 CopyNumber(const QString &copyName)
 {
-    const int dot = copyName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype dot = copyName.lastIndexOf(QLatin1Char('.'));
     const QString ext = copyName.mid(dot); // ".~12~"
     if (ext.size() < 3)
         return 0;
     bool ok = false;
-    const qint64 n = ext.mid(2, ext.size() - 3).toLongLong(&ok);
+    const int n = ext.mid(2, ext.size() - 3).toInt(&ok);
     return ok ? n : 0;
 }
 

@@ -159,6 +159,10 @@ bool ClearDir(const QString &folder)
     if (IsSymLink(folder))
         return false;
     const QDir dir(folder);
+    // A folder that exists but cannot be listed keeps whatever it holds:
+    // nothing was deleted, so that is no success.
+    if (IsRealDir(folder) && !dir.isReadable())
+        return false;
     const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                               | QDir::NoDotAndDotDot);
     const QString base = WithSlash(folder);

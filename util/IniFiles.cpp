@@ -75,7 +75,8 @@ bool ParseInt(const QString &s, int &out)
         base = 16;
         v = v.mid(2);
     }
-    if (v.isEmpty())
+    // One sign only, in front of everything.
+    if (v.isEmpty() || v.startsWith(u'-') || v.startsWith(u'+'))
         return false;
     bool ok = false;
     const qint64 n = v.toLongLong(&ok, base);
@@ -84,7 +85,8 @@ bool ParseInt(const QString &s, int &out)
     const qint64 value = negative ? -n : n;
     if (base == 10 && (value < INT_MIN || value > INT_MAX))
         return false;
-    if (base == 16 && (n > qint64(UINT_MAX)))
+    // Hexadecimal covers the 32 bits: up to $FFFFFFFF, or down to -$80000000.
+    if (base == 16 && (negative ? n > qint64(INT_MAX) + 1 : n > qint64(UINT_MAX)))
         return false;
     out = int(base == 16 && !negative ? quint32(n) : value);
     return true;

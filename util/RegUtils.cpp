@@ -98,12 +98,16 @@ class TStore
 public:
     TStore() : FLock(&StoreLock), FFileName(RegistryStoreFile())
     {
+        // A store that is there but cannot be read is never written over:
+        // that would drop every value it holds.
         if (QFileInfo::exists(FFileName))
-            FIni.LoadFromFile(FFileName);
+            FUnreadable = !FIni.LoadFromFile(FFileName);
     }
     TMemIniFile &Ini() { return FIni; }
     bool Save()
     {
+        if (FUnreadable)
+            return false;
         if (!QDir().mkpath(QFileInfo(FFileName).absolutePath()))
             return false;
         return FIni.SaveToFile(FFileName, TTextEncoding::utf8(), true);
@@ -125,6 +129,7 @@ private:
     QMutexLocker<QMutex> FLock;
     QString FFileName;
     TMemIniFile FIni;
+    bool FUnreadable = false;
 };
 
 QString EncodeString(const QString &value)
@@ -630,6 +635,8 @@ public:
         QFile f(FFileName);
         if (f.open(QIODevice::ReadOnly))
             FLines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        else if (QFileInfo::exists(FFileName))
+            FUnreadable = true; // writing it would drop the other programs' entries
         while (!FLines.isEmpty() && FLines.last().trimmed().isEmpty())
             FLines.removeLast();
     }
@@ -692,6 +699,7 @@ public:
     }
 
     bool Changed() const { return FChanged; }
+    bool Unreadable() const { return FUnreadable; }
     QByteArray Bytes() const
     {
         return FLines.isEmpty() ? QByteArray() : (FLines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
@@ -756,6 +764,7 @@ private:
     QString FFileName;
     QStringList FLines;
     bool FChanged = false;
+    bool FUnreadable = false;
 };
 
 const QString DefaultSection = QStringLiteral("Default Applications");
@@ -808,6 +817,8 @@ void RegisterFileType(const QString &icon, const QString &fileTypeKey, const QSt
     WriteFile(ApplicationsDir(p) + QLatin1Char('/') + id, DesktopEntry(a, programPath));
 
     TMimeApps apps(MimeAppsFile(p));
+    if (apps.Unreadable())
+        Fail(EACCES, QString::fromLocal8Bit(std::strerror(EACCES)));
     if (IsOpen(a))
         apps.Add(DefaultSection, a.mimeType, id, true);
     apps.Add(AddedSection, a.mimeType, id, false);
@@ -845,7 +856,7 @@ void UnregisterFileType(const QString &icon, const QString &fileTypeKey, bool pe
         TMimeApps list(MimeAppsFile(p));
         for (const QString &id : std::as_const(ids))
             list.RemoveId(id);
-        if (list.Changed()) {
+        if (list.Changed() && !list.Unreadable()) {
             list.DropIfEmpty(DefaultSection);
             list.DropIfEmpty(AddedSection);
             try {

@@ -21,14 +21,13 @@ struct TLaunch
 QStringList SplitParams(const QString &params)
 {
     QStringList args;
-    QString rest = params;
-    while (!rest.trimmed().isEmpty()) {
+    qsizetype pos = 0;
+    for (;;) {
         QString p;
-        const QString next = NextCmdLineParam(rest, p);
-        if (p.isEmpty() || next.size() >= rest.size())
+        pos = NextCmdLineParamAt(params, pos, p);
+        if (p.isEmpty())
             break;
         args << p;
-        rest = next;
     }
     return args;
 }

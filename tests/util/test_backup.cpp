@@ -115,6 +115,18 @@ TEST_F(Backup, StrayFileCountsAsNumberZero)
     EXPECT_EQ(HistoryFiles(), (QStringList{"App.de.lng.~1~", "App.de.lng.~2~", "Other.lng.~7~"}));
 }
 
+TEST_F(Backup, NumberTooLargeToReadCountsAsZero)
+{
+    // A number beyond 32 bits is no number: the copy after the others is
+    // still one above the highest readable one, and the unreadable copy
+    // is the lowest.
+    MakeCopies({5});
+    Write(History() + QStringLiteral("/App.de.lng.~9223372036854775807~"), "huge");
+    ASSERT_TRUE(BackupFileNumbered(FFile, 2));
+    EXPECT_EQ(HistoryFiles(), (QStringList{"App.de.lng.~5~", "App.de.lng.~6~"}));
+    EXPECT_EQ(Read(History() + QStringLiteral("/App.de.lng.~6~")), QByteArray("current"));
+}
+
 TEST_F(Backup, NumberedWithoutCountIsTheBakCopy)
 {
     ASSERT_TRUE(BackupFileNumbered(FFile, 0));

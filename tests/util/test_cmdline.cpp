@@ -70,6 +70,40 @@ TEST(CmdLine, LongParameterIsCut)
     EXPECT_EQ(CmdLineParamCount(line), 2);
 }
 
+TEST(CmdLine, LongLineIsWalkedOnce)
+{
+    // 200,000 parameters: walking from one to the next must not copy the
+    // rest of the line each time.
+    constexpr int count = 200000;
+    QString line = QStringLiteral("P.exe");
+    line.reserve(count * 4 + 16);
+    for (int i = 0; i < count; ++i)
+        line += i == count - 1 ? QStringLiteral(" \"last one\"") : QStringLiteral(" ab");
+    EXPECT_EQ(CmdLineParamCount(line), count);
+    EXPECT_EQ(CmdLineParamStr(line, count), QStringLiteral("last one"));
+    EXPECT_EQ(CmdLineParamStr(line, count + 1), QString());
+}
+
+TEST(CmdLine, NextParamAtContinuesFromAPosition)
+{
+    const QString line = QStringLiteral("one \"two 2\"  three");
+    QString param;
+    qsizetype pos = NextCmdLineParamAt(line, 0, param);
+    EXPECT_EQ(param, QStringLiteral("one"));
+    EXPECT_EQ(pos, 3);
+    pos = NextCmdLineParamAt(line, pos, param);
+    EXPECT_EQ(param, QStringLiteral("two 2"));
+    pos = NextCmdLineParamAt(line, pos, param);
+    EXPECT_EQ(param, QStringLiteral("three"));
+    EXPECT_EQ(pos, line.size());
+    EXPECT_EQ(NextCmdLineParamAt(line, pos, param), line.size());
+    EXPECT_TRUE(param.isEmpty());
+    // Positions outside the text are clamped.
+    EXPECT_EQ(NextCmdLineParamAt(line, -5, param), 3);
+    EXPECT_EQ(NextCmdLineParamAt(line, 1000, param), line.size());
+    EXPECT_TRUE(param.isEmpty());
+}
+
 TEST(CmdLine, Switches)
 {
     struct Case { const char16_t *arg; bool isSwitch; };

@@ -211,7 +211,7 @@ TEST(CodePageDecode, MarksAndExplicitEncodings)
         {"surrogate pair be", Bytes({0xD8, 0x3D, 0xDE, 0x00}), TTextEncoding::utf16BE(),
          QString::fromUcs4(U"\U0001F600")},
         {"cp1252 euro and hole", Bytes({0x80, 0x81, 0x9F}), TTextEncoding::ansi(),
-         QStringLiteral("\u20AC\uFFFD\u0178")},
+         QStringLiteral("\u20AC\u0081\u0178")},
         {"cp932 backslash and kanji", Bytes({0x5C, 0x93, 0xFA, 0x96, 0x7B}), TTextEncoding::named("CP932"),
          QStringLiteral("\\\u65E5\u672C")},
         {"cp932 invalid lead", Bytes({'a', 0x85, 0x40, 'b'}), TTextEncoding::named("CP932"),
@@ -251,10 +251,32 @@ TEST(CodePageDecode, TableDecodingMatchesIconv)
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1))
                 out[0] = 0xFFFD;
+            // Undefined bytes 0x80..0x9F are their control characters.
+            if (out[0] == 0xFFFD && b >= 0x80 && b <= 0x9F)
+                out[0] = char16_t(b);
             EXPECT_EQ(text[b].unicode(), out[0]) << name.constData() << " byte " << b;
         }
         iconv_close(cd);
     }
+}
+
+TEST(CodePageDecode, UndefinedAnsiBytesSurviveARoundTrip)
+{
+    // windows-1252 leaves 0x81, 0x8D, 0x8F, 0x90 and 0x9D undefined; read
+    // and written again they are the same bytes.
+    const QByteArray bytes("a\x81\x8D\x8F\x90\x9D\x80z", 8);
+    const TTextEncoding enc = TTextEncoding::named("WINDOWS-1252");
+    const QString text = DecodeText(bytes, enc);
+    EXPECT_EQ(text, QString::fromUtf16(u"a\u0081\u008D\u008F\u0090\u009D\u20ACz"));
+    QString missing;
+    EXPECT_EQ(EncodeText(text, enc, &missing), bytes);
+    EXPECT_TRUE(missing.isEmpty());
+    // A code page whose undefined bytes lie elsewhere keeps them undefined,
+    // and a 7-bit one has no byte above 0x7F at all.
+    EXPECT_EQ(DecodeText(QByteArray("\xAA", 1), TTextEncoding::named("WINDOWS-1253")), QString(QChar(0xFFFD)));
+    const TTextEncoding ascii = TTextEncoding::named("ASCII");
+    EXPECT_EQ(DecodeText(QByteArray("\x81", 1), ascii), QString(QChar(0xFFFD)));
+    EXPECT_EQ(EncodeText(QString(QChar(0x81)), ascii), QByteArray("?"));
 }
 
 TEST(CodePageEncode, UnencodableCharactersAreReported)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class FileAssoc : public testing::Test
@@ -139,6 +141,23 @@ TEST_F(FileAssoc, PackageOfAnotherExtensionStays)
     UnregisterFileType({}, QStringLiteral("ZelSuite"), true, {}, QStringLiteral("Quorvel Language Suite Project"),
                        QStringLiteral("lng"));
     EXPECT_TRUE(QFileInfo::exists(Package()));
+}
+
+TEST_F(FileAssoc, UnreadableDefaultsListIsNeverWrittenOver)
+{
+    // Permissions bind only users other than root.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: a file without read permission is still readable";
+    QDir().mkpath(Config());
+    {
+        QFile f(MimeApps());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Default Applications]\ntext/plain=editor.desktop;\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(MimeApps(), QFileDevice::WriteOwner));
+    EXPECT_THROW(RegisterOpen(), EFileAssociationError);
+    ASSERT_TRUE(QFile::setPermissions(MimeApps(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_TRUE(Read(MimeApps()).contains(QStringLiteral("text/plain=editor.desktop;")));
 }
 
 TEST_F(FileAssoc, FailureRaisesTheAssociationError)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +107,20 @@ TEST_F(FileUtilsTest, ReadOnlyFileStopsDeleteDir)
     EXPECT_TRUE(QDir(Path(QStringLiteral("t"))).exists());
     ::chmod(QFile::encodeName(ro).constData(), 0644);
     EXPECT_TRUE(DeleteDir(Path(QStringLiteral("t"))));
+}
+
+TEST_F(FileUtilsTest, FolderThatCannotBeListedIsNotCleared)
+{
+    // Permissions bind only users other than root.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: every folder can be listed";
+    const QString keep = Touch(QStringLiteral("t/keep.txt"));
+    const QString t = Path(QStringLiteral("t"));
+    ASSERT_EQ(::chmod(QFile::encodeName(t).constData(), 0300), 0);
+    EXPECT_FALSE(ClearDir(t)) << "nothing could be deleted";
+    EXPECT_FALSE(DeleteDir(t));
+    ::chmod(QFile::encodeName(t).constData(), 0755);
+    EXPECT_TRUE(QFileInfo::exists(keep));
 }
 
 TEST_F(FileUtilsTest, GetFilesByMask)

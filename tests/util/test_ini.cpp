@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -152,10 +154,16 @@ TEST(IniRead, TypedValues)
 {
     const TMemIniFile ini = FromText(QStringLiteral(
         "[t]\nint=-42\nhex=$1F\nhex2=0x10\nbad=12abc\nbig=99999999999\n"
-        "yes=1\nno=0\nword=true\nnum=2\nf=1.5\nfc=2,25\nempty=\n"));
+        "yes=1\nno=0\nword=true\nnum=2\nf=1.5\nfc=2,25\nempty=\n"
+        "hexall=$FFFFFFFF\nneghexmin=-$80000000\nneghexbig=-$FFFFFFFF\nhexbig=$100000000\n"
+        "twosigns=--5\nsignhex=$-5\n"));
     struct IntCase { const char *key; int def; int expected; };
     const IntCase ints[] = {
         {"int", 0, -42}, {"hex", 0, 31}, {"hex2", 0, 16}, {"bad", 7, 7}, {"big", 7, 7}, {"missing", 5, 5}, {"empty", 3, 3},
+        // Hexadecimal holds the 32 bits; beyond them, or with a second
+        // sign, the text is no integer.
+        {"hexall", 0, -1}, {"neghexmin", 0, INT_MIN}, {"neghexbig", 7, 7}, {"hexbig", 7, 7},
+        {"twosigns", 7, 7}, {"signhex", 7, 7},
     };
     for (const IntCase &c : ints)
         EXPECT_EQ(ini.ReadInteger("t", c.key, c.def), c.expected) << c.key;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray ReadFile(const QString &name)
@@ -238,6 +240,23 @@ TEST_F(Registry, TypedValuesRoundTrip)
     EXPECT_TRUE(file.contains("[HKEY_CURRENT_USER\\Software\\Quorvel\\Test]\r\n"));
     EXPECT_TRUE(file.contains("Count=dword:-42\r\n"));
     EXPECT_TRUE(file.contains("@=sz:default\r\n"));
+}
+
+TEST_F(Registry, UnreadableStoreIsNeverWrittenOver)
+{
+    // Permissions bind only users other than root.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: a file without read permission is still readable";
+    const QString store = FDir.filePath(QStringLiteral("sub/registry.ini"));
+    ASSERT_TRUE(CreateRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\A"), QStringLiteral("Keep"),
+                                       QStringLiteral("me")));
+    ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::WriteOwner));
+    EXPECT_FALSE(CreateRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\B"), QStringLiteral("New"),
+                                        QStringLiteral("value")));
+    EXPECT_FALSE(DeleteRegistryKey(HKEY_CURRENT_USER, QStringLiteral("Software\\A")));
+    ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(GetRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\A"), QStringLiteral("Keep"), {}),
+              QStringLiteral("me"));
 }
 
 TEST_F(Registry, AwkwardNamesAndTexts)
