@@ -163,6 +163,21 @@ void RefreshLangConsts()
         *c.variable = LanguageManager.LangText(QString::fromLatin1(c.key), *c.variable);
 }
 
+namespace {
+
+// A text as one line of a language file: every line break (CR LF, a lone
+// LF or a lone CR, as widgets hold them) becomes the escaped CR LF.
+QString OneLine(const QString &text)
+{
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    s.replace(u'\n', QStringLiteral("\r\n"));
+    return EscapeLangText(s);
+}
+
+} // namespace
+
 QString DefaultLanguageFileText(const std::vector<TFormTexts> &forms)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -184,7 +199,7 @@ QString DefaultLanguageFileText(const std::vector<TFormTexts> &forms)
     for (const TFormTexts &form : forms) {
         t += u'[' + form.section + u']' + crlf;
         for (const auto &[key, value] : form.texts)
-            t += key + u'=' + EscapeLangText(value) + crlf;
+            t += key + u'=' + OneLine(value) + crlf;
         t += crlf;
     }
     return t;

@@ -197,8 +197,14 @@ void FindLanguageFiles(const QString &folder, QStringList &mainList, QStringList
         const QStringList files = d.entryList({QStringLiteral("*.") + c + u'.' + ext},
                                               QDir::Files | QDir::Hidden | QDir::System,
                                               QDir::Name);
-        for (const QString &f : files)
-            list << dir + f;
+        for (const QString &f : files) {
+            // Regular files, and links that lead nowhere (listed, then
+            // reported as unreadable). Pipes, sockets and devices are
+            // left out: reading one would block or never end.
+            const QFileInfo info(dir + f);
+            if (info.isFile() || (info.isSymLink() && !info.exists()))
+                list << dir + f;
+        }
     };
     add(QStringLiteral("lng"), mainList);
     add(QStringLiteral("lngz"), mainList);

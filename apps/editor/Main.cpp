@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <exception>
+#include <vector>
+
 TfrmZelSuite::TfrmZelSuite(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -43,28 +47,57 @@ void TfrmZelSuite::FillLanguageMenu()
         delete a;
     }
     QStringList languages;
-    LanguageManager.GetLanguages(languages);
-    languages.sort(Qt::CaseInsensitive);
-    for (const QString &line : std::as_const(languages)) {
-        const QString code = line.section(u'=', 0, 0);
-        const QString name = line.section(u'=', 1);
+    LanguageManager.GetLanguages(languages); // errors while listing are ignored
+    QStringList captions;
+    for (const QString &line : std::as_const(languages))
+        captions << QStringLiteral("%1 (%2)").arg(line.section(u'=', 1), line.section(u'=', 0, 0));
+    // In the order of the captions; each caption keeps its code.
+    std::vector<int> order(size_t(languages.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return captions[a].compare(captions[b], Qt::CaseInsensitive) < 0;
+    });
+    for (int i : order) {
+        const QString code = languages[i].section(u'=', 0, 0);
         // Created here, so never named: the language file cannot rename it.
-        auto *a = new QAction(QStringLiteral("%1 (%2)").arg(name, code), FLanguageGroup);
+        auto *a = new QAction(captions[i], FLanguageGroup);
         a->setCheckable(true);
         a->setData(code);
-        a->setChecked(code.compare(LanguageManager.LanguageCode(), Qt::CaseInsensitive) == 0);
-        connect(a, &QAction::triggered, this, [this, code] { ApplyLanguage(code); });
+        connect(a, &QAction::triggered, this, [this, code] {
+            // Nothing may leave the menu's event handler.
+            try {
+                ApplyLanguage(code);
+            } catch (const std::exception &e) {
+                MessageDlgEx({}, QString::fromUtf8(e.what()), TMsgDlgType::mtError,
+                             MsgOptions({TMsgDlgBtn::mbOK}));
+                CheckLanguageEntry(FAppliedCode);
+            } catch (...) {
+                CheckLanguageEntry(FAppliedCode);
+            }
+        });
         miLanguage->addAction(a);
     }
+    CheckLanguageEntry(FAppliedCode);
+}
+
+void TfrmZelSuite::CheckLanguageEntry(const QString &code)
+{
+    const QList<QAction *> entries = FLanguageGroup->actions();
+    for (QAction *a : entries)
+        a->setChecked(a->data().toString().compare(code, Qt::CaseInsensitive) == 0);
 }
 
 bool TfrmZelSuite::ApplyLanguage(const QString &code, bool quiet)
 {
     LanguageManager.SetLanguageCode(code);
-    if (LanguageManager.LanguageCode().isEmpty()) {
+    const bool loaded = !LanguageManager.LanguageCode().isEmpty();
+    if (!loaded || (!quiet && !LanguageManager.LastError().isEmpty())) {
         if (!quiet)
             MessageDlgEx({}, LanguageManager.LastError(), TMsgDlgType::mtWarning,
                          MsgOptions({TMsgDlgBtn::mbOK}));
+        // The clicked entry checked itself; the mark goes back.
+        CheckLanguageEntry(FAppliedCode);
         return false;
     }
     RefreshLangConsts();
@@ -76,7 +109,7 @@ bool TfrmZelSuite::ApplyLanguage(const QString &code, bool quiet)
     // The constants have been copied; the form sections stay for the
     // forms created later.
     LanguageManager.ClearTables(true, false, false, false);
-    for (QAction *a : FLanguageGroup->actions())
-        a->setChecked(a->data().toString().compare(code, Qt::CaseInsensitive) == 0);
+    FAppliedCode = LanguageManager.LanguageCode();
+    CheckLanguageEntry(FAppliedCode);
     return true;
 }

@@ -24,6 +24,10 @@ int main(int argc, char *argv[])
     TFormTexts mainTexts{QStringLiteral("TfrmZelSuite"), {}};
     for (const auto &t : CollectFormTexts(&window))
         mainTexts.texts.emplace_back(t.first, t.second);
+    // The file goes through a temporary file renamed into place; a
+    // language folder that is missing or cannot be written (an installed
+    // program's folder) only skips it. The folder is not created: a new
+    // empty "Langs" would hide language files kept beside the program.
     WriteDefaultLanguageFile(LanguageManager.Folder() + QStringLiteral("/ZelSuite.en.lng"),
                              {mainTexts});
     if (!window.ApplyLanguage(GetUserLangCode(), true))

@@ -19,8 +19,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <algorithm>
 
 namespace {
@@ -250,9 +252,15 @@ PLangObject TQtLangObject::FindComponent(const QString &name)
     if (!FNamesBuilt) {
         FNamesBuilt = true;
         const QList<QObject *> all = FObject->findChildren<QObject *>();
-        for (QObject *o : all)
-            if (Named(o))
-                FNames.insert(o->objectName().toUpper(), o); // later ones do not replace
+        for (QObject *o : all) {
+            if (!Named(o))
+                continue;
+            // The first object of a name is the one found; later ones
+            // of the same name do not replace it.
+            const QString key = o->objectName().toUpper();
+            if (!FNames.contains(key))
+                FNames.insert(key, o);
+        }
     }
     const auto it = FNames.constFind(name.toUpper());
     return it == FNames.constEnd() ? PLangObject() : std::make_shared<TQtLangObject>(*it);
@@ -361,6 +369,10 @@ bool TranslateFormWithMessage(QObject *form)
 QList<QPair<QString, QString>> CollectFormTexts(const QObject *form)
 {
     QList<QPair<QString, QString>> out;
+    // The form's own caption, so that a language that changes it can be
+    // undone by the default file.
+    if (auto *w = qobject_cast<const QWidget *>(form); w && !w->windowTitle().isEmpty())
+        out.append({QStringLiteral("Self.Caption"), w->windowTitle()});
     QList<QObject *> all = form->findChildren<QObject *>();
     all.erase(std::remove_if(all.begin(), all.end(), [](QObject *o) { return !Named(o); }),
               all.end());
@@ -399,6 +411,20 @@ QList<QPair<QString, QString>> CollectFormTexts(const QObject *form)
         }
         if (!items.isEmpty())
             out.append({name + QStringLiteral(".Items.Text"), items.join(QStringLiteral("\r\n"))});
+        // Column captions of the views whose headers are fixed texts (a
+        // view over a model of its own has columns made at run time).
+        QStringList columns;
+        if (auto *t = qobject_cast<const QTreeWidget *>(o)) {
+            if (const QTreeWidgetItem *h = t->headerItem())
+                for (int i = 0; i < t->columnCount(); ++i)
+                    columns << h->text(i);
+        } else if (auto *t = qobject_cast<const QTableWidget *>(o)) {
+            for (int i = 0; i < t->columnCount(); ++i)
+                columns << (t->horizontalHeaderItem(i) ? t->horizontalHeaderItem(i)->text() : QString());
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            if (!columns[i].isEmpty())
+                out.append({name + QStringLiteral(".Columns[%1].Caption").arg(i), columns[i]});
     }
     return out;
 }

@@ -46,6 +46,7 @@ bool TranslateForm(QObject *form, const QString &sectionName = {}, QObject *targ
 bool TranslateFormWithMessage(QObject *form);
 
 // The translatable texts a live form shows now, as COMPONENT.PROPERTY and
-// value pairs (Caption, Hint and ShortCut of every named object, Items.Text
-// of combo boxes and list widgets), in a stable order.
+// value pairs (the form's own Self.Caption; Caption, Hint and ShortCut of
+// every named object, Items.Text of combo boxes and list widgets,
+// Columns[n].Caption of tree and table widgets), in a stable order.
 QList<QPair<QString, QString>> CollectFormTexts(const QObject *form);

@@ -228,23 +228,33 @@ void TMessageDialog::ButtonClicked(TMsgDlgBtn kind)
     try {
         GHelpHandler(FOptions.HelpFile, FOptions.HelpContext);
     } catch (const std::exception &e) {
-        TMessageOptions o;
-        TMessageDialog err({}, QString::fromUtf8(e.what()), TMsgDlgType::mtError, o, GTaskLook, this);
-        err.PlaceOnScreen();
-        err.exec();
+        ShowHelpError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Nothing may leave the click handler.
+        ShowHelpError(QStringLiteral("The help topic cannot be shown"));
     }
+}
+
+void TMessageDialog::ShowHelpError(const QString &message)
+{
+    TMessageDialog err({}, message, TMsgDlgType::mtError, TMessageOptions(), GTaskLook, this);
+    err.PlaceOnScreen();
+    err.exec();
 }
 
 void TMessageDialog::reject()
 {
     // Escape and the close box answer Cancel (or Close) when the dialog
-    // has it, OK for a dialog with OK alone, and nothing otherwise.
+    // has it, OK for a dialog with OK alone, Cancel for one without any
+    // button, and nothing otherwise.
     if (FOptions.Buttons.Contains(TMsgDlgBtn::mbCancel))
         done(mrCancel);
     else if (FOptions.Buttons.Contains(TMsgDlgBtn::mbClose))
         done(mrClose);
     else if (FButtons.size() == 1 && FButtons.front().first == TMsgDlgBtn::mbOK)
         done(mrOk);
+    else if (FButtons.empty())
+        done(mrCancel); // a dialog without buttons can still be closed
 }
 
 // ---------------------------------------------------------------- prompts

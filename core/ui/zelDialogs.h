@@ -51,6 +51,7 @@ public:
 
 private:
     void ButtonClicked(TMsgDlgBtn kind);
+    void ShowHelpError(const QString &message);
 
     TMessageOptions FOptions;
     std::vector<std::pair<TMsgDlgBtn, QPushButton *>> FButtons;

@@ -5,6 +5,7 @@
 #include "util/IniFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +92,26 @@ TEST_F(LangFiles, SearchOrderAndCase)
         EXPECT_EQ(F.Relative(main), c.main) << S(c.code) << c.recursive;
         EXPECT_EQ(F.Relative(user), c.user) << S(c.code) << c.recursive;
     }
+}
+
+TEST_F(LangFiles, PipesAndDevicesAreNotLanguageFiles)
+{
+    // Reading a pipe would wait forever; a link to a device never ends.
+    ASSERT_EQ(::mkfifo(F.File(QStringLiteral("Pipe.de.lng")).toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), F.File(QStringLiteral("Zero.de.lngu"))));
+    ASSERT_TRUE(QFile::link(F.File(QStringLiteral("App.de.lng")), F.File(QStringLiteral("Link.de.lng"))));
+    QStringList main, user;
+    FindLanguageFiles(F.Path(), main, user, false, QStringLiteral("de"));
+    // Checked before anything reads them, so a fault cannot hang the test.
+    ASSERT_EQ(F.Relative(main), QStringList({"App.de.lng", "Lib.DE.LNG", "Link.de.lng", "App.de.lngz"}));
+    ASSERT_EQ(F.Relative(user), QStringList({"App.de.lngu"}));
+
+    TManager m(F.Path());
+    m.SetLanguageCode(QStringLiteral("de"));
+    EXPECT_EQ(m.ActiveFiles().size(), 5);
+    QStringList list;
+    EXPECT_TRUE(m.GetLanguages(list));
+    EXPECT_EQ(list, QStringList({"de=Deutsch"}));
 }
 
 TEST_F(LangFiles, GetLanguagesSkipsZipsAndNamelessFiles)
@@ -329,6 +350,49 @@ TEST_F(LangLoad, SectionsAndEscapes)
               QStringLiteral("Erste\r\nZeile"));
     EXPECT_EQ(msgs.Find(QStringLiteral("MSG=2")) ? *msgs.Find(QStringLiteral("MSG=2")) : QString(),
               QStringLiteral("Zweite=Nachricht"));
+}
+
+TEST_F(LangLoad, OddFilesLoadWithoutHarm)
+{
+    const QString longText(300000, u'x');
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        int constants, properties, messages;
+    } cases[] = {
+        {"empty file", {}, 0, 0, 0},
+        {"only a byte-order mark", "\xEF\xBB\xBF", 0, 0, 0},
+        {"no header, no sections", "X=1\r\nY\r\n", 0, 0, 0},
+        // "[]" opens a section without a name: a form section like any other.
+        {"brackets only", "[\r\n]\r\nB=0\r\n[]\r\n[ ]\r\nA=1\r\n", 0, 1, 0},
+        {"empty sections", "[constants]\r\n[messages]\r\n[TForm1]\r\n", 0, 0, 0},
+        {"odd number of message lines", "[messages]\r\nM1\r\nText 1\r\nM2\r\n", 0, 0, 1},
+        {"one lonely message line", "[messages]\r\nM1\r\n", 0, 0, 0},
+        {"very long lines",
+         "[constants]\r\nLong=" + longText.toLatin1() + "\r\n[T" + longText.toLatin1()
+             + "]\r\nA.Caption=" + longText.toLatin1() + "\r\n",
+         1, 1, 0},
+        {"no line end at the end", "[constants]\r\nLast=end", 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        QFile f(F.File(QStringLiteral("Odd.de.lng")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        events = 0;
+        m->SetLanguageCode(QStringLiteral("de"));
+        EXPECT_TRUE(m->LastError().isEmpty()) << c.what << S(m->LastError());
+        EXPECT_EQ(events, 1) << c.what;
+        EXPECT_EQ(m->Constants().Count(), c.constants) << c.what;
+        EXPECT_EQ(m->Properties().Count(), c.properties) << c.what;
+        EXPECT_EQ(m->Messages().Count(), c.messages) << c.what;
+        EXPECT_TRUE(m->LanguageName().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(m->LangText(QStringLiteral("Last"), {}), QStringLiteral("end"));
+    QStringList list;
+    EXPECT_TRUE(m->GetLanguages(list));
+    EXPECT_TRUE(list.isEmpty());
 }
 
 TEST(LangLoadFromIni, NoDocumentAndMergeMode)

@@ -3,6 +3,7 @@
 #include "test_app.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +152,54 @@ TEST_F(Dialogs, HelpAndEscapeDoNotClose)
     EXPECT_EQ(QtUserPrompts().MessageDlgEx({}, QStringLiteral("?"), TMsgDlgType::mtWarning,
                                            MsgOptions({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel})),
               mrCancel);
+}
+
+TEST_F(Dialogs, WithoutButtonsEscapeCloses)
+{
+    // No button to press: Escape (or the close box) still ends the dialog.
+    WhenShown([](QWidget *d) {
+        EXPECT_TRUE(d->findChildren<QPushButton *>().isEmpty());
+        QTest::keyClick(d, Qt::Key_Escape);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "Escape left the dialog open";
+            static_cast<QDialog *>(d)->done(-99);
+        }
+    });
+    EXPECT_EQ(QtUserPrompts().MessageDlgEx({}, QStringLiteral("?"), TMsgDlgType::mtInformation,
+                                           MsgOptions({})),
+              mrCancel);
+}
+
+TEST_F(Dialogs, HelpThatFailsIsShownAndTheDialogStays)
+{
+    struct Case
+    {
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {[] { throw std::runtime_error("no help viewer"); }, QStringLiteral("no help viewer")},
+        {[] { throw 42; }, QStringLiteral("The help topic cannot be shown")},
+    };
+    for (const Case &c : cases) {
+        SetHelpHandler([&](const QString &, int) { c.fail(); });
+        TMessageOptions o = MsgOptions({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp});
+        o.HelpContext = 5;
+        QString shown;
+        WhenShown([&](QWidget *d) {
+            // The error message is a dialog of its own over this one.
+            WhenShown([&](QWidget *err) {
+                auto *label = err->findChild<QLabel *>(QStringLiteral("lblMessage"));
+                ASSERT_NE(label, nullptr);
+                shown = label->text();
+                Click(err, "MsgBtnOK");
+            });
+            Click(d, "MsgBtnHelp");
+            EXPECT_TRUE(d->isVisible());
+            Click(d, "MsgBtnOK");
+        });
+        EXPECT_EQ(QtUserPrompts().MessageDlgEx({}, QStringLiteral("?"), TMsgDlgType::mtWarning, o), mrOk);
+        EXPECT_EQ(shown, c.message);
+    }
 }
 
 TEST_F(Dialogs, InputQueryWidth)

@@ -89,6 +89,26 @@ TEST_F(LangForm, TargetAndFailureMessage)
     EXPECT_EQ(script.Asked[0].text, QStringLiteral("Deutsch (de): [frmBroken (TfrmBroken)]") + log);
 }
 
+TEST_F(LangForm, FirstObjectOfANameIsTranslated)
+{
+    // Two objects named lblName: the first one, as the default file
+    // collects it, takes the text.
+    QWidget form;
+    auto *first = new QLabel(QStringLiteral("first"), &form);
+    first->setObjectName(QStringLiteral("lblName"));
+    auto *box = new QWidget(&form);
+    auto *second = new QLabel(QStringLiteral("second"), box);
+    second->setObjectName(QStringLiteral("LBLNAME"));
+    const auto texts = CollectFormTexts(&form);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].second, QStringLiteral("first"));
+
+    LanguageManager.SetLanguageCode(QStringLiteral("de"));
+    ASSERT_TRUE(TranslateForm(&form, QStringLiteral("TfrmLangTest"))) << LanguageManager.LastError().toStdString();
+    EXPECT_EQ(first->text(), QStringLiteral("Name (&N):"));
+    EXPECT_EQ(second->text(), QStringLiteral("second"));
+}
+
 TEST_F(LangForm, DefaultFileRestoresTheCompiledTexts)
 {
     QTemporaryDir dir;
@@ -114,6 +134,8 @@ TEST_F(LangForm, DefaultFileRestoresTheCompiledTexts)
     LanguageManager.SetLanguageCode(QStringLiteral("de"));
     ASSERT_TRUE(TranslateForm(&form));
     ASSERT_EQ(form.btnOK->text(), QStringLiteral("Übernehmen"));
+    ASSERT_EQ(form.windowTitle(), QStringLiteral("Testformular"));
+    ASSERT_EQ(form.tvFiles->headerItem()->text(1), QStringLiteral("Größe"));
     LanguageManager.SetLanguageCode(QStringLiteral("en"));
     ASSERT_TRUE(LanguageManager.LastError().isEmpty());
     ASSERT_TRUE(TranslateForm(&form)) << LanguageManager.LastError().toStdString();
@@ -124,6 +146,9 @@ TEST_F(LangForm, DefaultFileRestoresTheCompiledTexts)
     EXPECT_EQ(form.pcPages->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(form.acSave->text(), QStringLiteral("&Save"));
     EXPECT_EQ(form.acSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    // The form's caption and the column captions come back too.
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Test form"));
+    EXPECT_EQ(form.tvFiles->headerItem()->text(1), QStringLiteral("Size"));
     EXPECT_EQ(LanguageManager.LangText(QStringLiteral("msg_srcfiles_changed1"), {}),
               QStringLiteral("Some of the source files have been modified.\r\nDo you want to reload them?"));
     EXPECT_EQ(LanguageManager.LangText(QStringLiteral("lng_MsgBtnNoToAll"), {}), QStringLiteral("N&o to All"));
