@@ -40,15 +40,25 @@ const std::array<const char *, 3> PlatformNames{"VCL", "FMX", "LCL"};
 
 int TTagRefs::IndexOf(TNodeHandle tag) const
 {
-    if (IsInline())
-        return FW[0] == tag.Value && tag ? 0 : -1;
-    if (IsEmpty())
+    if (!tag)
         return -1;
-    const uint32_t *p = Block();
-    for (uint32_t i = 0; i < p[0]; ++i)
-        if (p[1 + i] == tag.Value)
-            return int(i);
+    const uint32_t *p = First();
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        if (p[i] == tag.Value)
+            return i;
     return -1;
+}
+
+void TTagRefs::SetBlock(uint32_t *p)
+{
+    const uint64_t bits = uint64_t(uintptr_t(p));
+    if (bits >> 63) { // never for user-space addresses
+        std::free(p);
+        throw std::bad_alloc();
+    }
+    FW[0] = uint32_t(bits);
+    FW[1] = uint32_t(bits >> 32) | BlockMark;
 }
 
 bool TTagRefs::Add(TNodeHandle tag)
@@ -57,16 +67,22 @@ bool TTagRefs::Add(TNodeHandle tag)
         return false;
     if (IsEmpty()) {
         FW[0] = tag.Value;
-        FW[1] = InlineMark;
         return true;
     }
-    if (IsInline()) {
-        auto *p = static_cast<uint32_t *>(std::malloc(sizeof(uint32_t) * 3));
+    if (!IsBlock()) {
+        if (FW[1] == 0 && !(tag.Value & BlockMark)) {
+            FW[1] = tag.Value;
+            return true;
+        }
+        const uint32_t n = FW[1] ? 2 : 1;
+        auto *p = static_cast<uint32_t *>(std::malloc(sizeof(uint32_t) * (n + 2)));
         if (!p)
             throw std::bad_alloc();
-        p[0] = 2;
+        p[0] = n + 1;
         p[1] = FW[0];
-        p[2] = tag.Value;
+        if (n == 2)
+            p[2] = FW[1];
+        p[1 + n] = tag.Value;
         SetBlock(p);
         return true;
     }
@@ -86,34 +102,45 @@ bool TTagRefs::Remove(TNodeHandle tag)
     const int i = IndexOf(tag);
     if (i < 0)
         return false;
-    if (IsInline()) {
-        FW[0] = FW[1] = 0;
+    if (!IsBlock()) {
+        if (i == 0)
+            FW[0] = FW[1];
+        FW[1] = 0;
         return true;
     }
     uint32_t *p = Block();
     const uint32_t n = p[0];
     std::memmove(p + 1 + i, p + 2 + i, sizeof(uint32_t) * (n - 1 - uint32_t(i)));
     p[0] = n - 1;
-    if (p[0] == 1) { // back to the inline form
-        const uint32_t last = p[1];
-        std::free(p);
-        FW[0] = last;
-        FW[1] = InlineMark;
-    }
+    Compact();
     return true;
+}
+
+void TTagRefs::Compact()
+{
+    if (!IsBlock())
+        return;
+    uint32_t *p = Block();
+    if (p[0] > 2 || (p[0] == 2 && (p[2] & BlockMark)))
+        return;
+    const uint32_t a = p[0] >= 1 ? p[1] : 0, b = p[0] == 2 ? p[2] : 0;
+    std::free(p);
+    FW[0] = a;
+    FW[1] = b;
 }
 
 void TTagRefs::Clear()
 {
-    if (!IsInline() && !IsEmpty())
+    if (IsBlock())
         std::free(Block());
     FW[0] = FW[1] = 0;
 }
 
 void TTagRefs::CopyFrom(const TTagRefs &o)
 {
-    if (o.IsInline() || o.IsEmpty()) {
-        std::memcpy(FW, o.FW, sizeof FW);
+    if (!o.IsBlock()) {
+        FW[0] = o.FW[0];
+        FW[1] = o.FW[1];
         return;
     }
     const uint32_t *src = o.Block();

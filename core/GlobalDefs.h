@@ -33,9 +33,10 @@ enum TNavigItemKind : uint8_t {
 enum TSrcSyncState : uint8_t { sssNone = 0, sssNew = 1, sssRemoved = 2 };
 
 // A list of tag references (handles of tag rows) without duplicates, in
-// the order they were set. Most values carry no tag or one, so the list
-// lives in 8 bytes: empty, one handle inline, or a pointer to a block
-// [count, tags...] for two and more.
+// the order they were set. Most values carry no tag, one or two, so the
+// list lives in 8 bytes: empty {0, 0}, one handle {a, 0}, two handles
+// {a, b}, or, for more, a pointer to a block [count, tags...] whose high
+// word carries the block mark (node handles stay below 2^31).
 class TTagRefs
 {
 public:
@@ -43,7 +44,8 @@ public:
     TTagRefs(const TTagRefs &o) { CopyFrom(o); }
     TTagRefs(TTagRefs &&o) noexcept
     {
-        std::memcpy(FW, o.FW, sizeof FW);
+        FW[0] = o.FW[0];
+        FW[1] = o.FW[1];
         o.FW[0] = o.FW[1] = 0;
     }
     TTagRefs &operator=(const TTagRefs &o)
@@ -58,15 +60,16 @@ public:
     {
         if (this != &o) {
             Clear();
-            std::memcpy(FW, o.FW, sizeof FW);
+            FW[0] = o.FW[0];
+            FW[1] = o.FW[1];
             o.FW[0] = o.FW[1] = 0;
         }
         return *this;
     }
     ~TTagRefs() { Clear(); }
 
-    int Count() const { return IsInline() ? 1 : IsEmpty() ? 0 : int(Block()[0]); }
-    bool IsEmpty() const { return FW[0] == 0 && FW[1] == 0; }
+    int Count() const { return IsBlock() ? int(Block()[0]) : FW[1] ? 2 : FW[0] ? 1 : 0; }
+    bool IsEmpty() const { return (FW[0] | FW[1]) == 0; }
     TNodeHandle operator[](int i) const { return TNodeHandle(First()[i]); }
     int IndexOf(TNodeHandle tag) const;
     bool Contains(TNodeHandle tag) const { return IndexOf(tag) >= 0; }
@@ -93,23 +96,17 @@ public:
     TIter end() const { return {First() + Count()}; }
 
 private:
-    static constexpr uint32_t InlineMark = 0xFFFFFFFFu; // never the high half of a pointer
-    bool IsInline() const { return FW[1] == InlineMark; }
+    static constexpr uint32_t BlockMark = 0x80000000u;
+    bool IsBlock() const { return (FW[1] & BlockMark) != 0; }
     uint32_t *Block() const
     {
-        uint32_t *p = nullptr;
-        std::memcpy(&p, FW, sizeof p);
-        return p;
+        const uint64_t bits = (uint64_t(FW[1] & ~BlockMark) << 32) | FW[0];
+        return reinterpret_cast<uint32_t *>(uintptr_t(bits));
     }
-    void SetBlock(uint32_t *p)
-    {
-        FW[0] = FW[1] = 0;
-        std::memcpy(FW, &p, sizeof p);
-    }
-    const uint32_t *First() const
-    {
-        return IsInline() ? FW : IsEmpty() ? FW : Block() + 1;
-    }
+    void SetBlock(uint32_t *p);
+    // Back to the inline forms when the block got small enough.
+    void Compact();
+    const uint32_t *First() const { return IsBlock() ? Block() + 1 : FW; }
     void CopyFrom(const TTagRefs &o);
     alignas(8) uint32_t FW[2] = {0, 0};
 };

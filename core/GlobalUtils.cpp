@@ -79,11 +79,28 @@ const TColor SystemColors[31] = {
     0xE1FFFF, 0xB5B5B5, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
 };
 
+// Two hexadecimal digits at from; 0 unless both (or a last single one)
+// are hexadecimal digits: no sign, blank or "0x" gets through.
 int HexByte(const QString &text, qsizetype from)
 {
-    bool ok = false;
-    const int v = text.mid(from, 2).toInt(&ok, 16);
-    return ok ? v : 0;
+    const QStringView digits = QStringView(text).mid(from, 2);
+    if (digits.isEmpty())
+        return 0;
+    int v = 0;
+    for (QChar c : digits) {
+        const char16_t u = c.unicode();
+        int d;
+        if (u >= u'0' && u <= u'9')
+            d = u - u'0';
+        else if (u >= u'a' && u <= u'f')
+            d = u - u'a' + 10;
+        else if (u >= u'A' && u <= u'F')
+            d = u - u'A' + 10;
+        else
+            return 0;
+        v = v * 16 + d;
+    }
+    return v;
 }
 
 } // namespace

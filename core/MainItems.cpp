@@ -1,6 +1,8 @@
 // The items grid: rows, language columns, lookups and the ID cache.
 #include "core/MainState.h"
 
+#include <algorithm>
+
 namespace {
 
 bool SameIDLower(const QString &a, const QString &b)
@@ -14,12 +16,26 @@ size_t qHash(const TItemIDKey &key, size_t seed) noexcept
 {
     // Case-folded characters, so that keys equal without regard to case
     // hash alike (surrogates, folded as pairs by the comparison, are left
-    // out of the hash).
-    size_t h = seed;
-    for (QChar c : key.ID)
-        if (!c.isSurrogate())
-            h = h * 31 + c.toCaseFolded().unicode();
-    return h;
+    // out of the hash). ASCII, the usual case, is folded inline. The final
+    // mix spreads IDs that differ only in a few digits over all buckets.
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ seed;
+    for (QChar c : key.ID) {
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + 32);
+        } else if (c.isSurrogate())
+            continue;
+        else
+            u = c.toCaseFolded().unicode();
+        h = (h ^ u) * 0x100000001B3ull;
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return size_t(h);
 }
 
 int TMainState::LangColumnCount() const
@@ -51,9 +67,13 @@ int TMainState::AddLangColumn(const QString &code, const QString &name, bool rig
         return existing;
 
     TVTUpdateGuard update(vstLangs);
-    const TVTColumn &id = vstLangs.Header().Column(0);
     TVTColumn c;
-    c.Hint = code;
+    if (vstLangs.Header().Count() == 0) // the ID column comes first
+        vstLangs.Header().Add(IDColumn());
+    const TVTColumn &id = vstLangs.Header().Column(0);
+    // Kept lower-case: look-ups compare the lower-cased code with the hint,
+    // so a hint "DE" would never be found and "DE" would get a second column.
+    c.Hint = code.toLower();
     c.Text = name + QStringLiteral(" (") + code + u')';
     c.Width = id.Width;
     c.MinWidth = id.MinWidth;
@@ -122,16 +142,22 @@ void TMainState::DeleteItemNodes(const std::vector<TNodeHandle> &rows)
     if (rows.empty())
         return;
     TVTUpdateGuard update(vstLangs);
-    for (TNodeHandle h : rows)
+    // Each row once, however often it is listed: the navigator counts every
+    // release.
+    std::vector<TNodeHandle> unique(rows);
+    std::sort(unique.begin(), unique.end(), [](TNodeHandle a, TNodeHandle b) { return a.Value < b.Value; });
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    for (TNodeHandle h : unique)
         if (const TLangItem *item = vstLangs.Data(h); item && item->Kind == likProperty)
             FNavigator->ReleaseItemNavigNodes(h);
-    vstLangs.DeleteNodes(rows);
+    vstLangs.DeleteNodes(unique);
 }
 
 // ---------------------------------------------------------------- ID cache
 
 void TMainState::PrepareItemCache()
 {
+    FItemCacheReady = true;
     FItemCache.clear();
     FItemCache.reserve(vstLangs.RootNodeCount());
     // Later duplicates must not replace the first row of an ID.
@@ -142,15 +168,26 @@ void TMainState::PrepareItemCache()
 
 void TMainState::ClearItemCache()
 {
+    if (FItemCacheDepth > 0) {
+        // A bulk operation is still running on the cache: emptying it would
+        // make its next look-ups miss existing rows and add duplicates.
+        PrepareItemCache();
+        return;
+    }
+    FItemCacheReady = false;
     FItemCache.clear();
     FItemCache.squeeze();
 }
 
 TNodeHandle TMainState::CacheFindItem(const QString &id) const
 {
+    if (!FItemCacheReady)
+        return FindItemByID(id);
     const auto it = FItemCache.constFind(TItemIDKey{id});
-    if (it == FItemCache.constEnd() || !vstLangs.IsValid(*it))
+    if (it == FItemCache.constEnd())
         return NoNode;
+    if (!vstLangs.IsValid(*it))
+        return FindItemByID(id); // its row was deleted: another may carry the ID
     return *it;
 }
 
@@ -167,7 +204,8 @@ TNodeHandle TMainState::CacheAddItemEx(TLangItemKind kind, const QString &id, bo
     if (row)
         return row;
     row = AddItemNode(kind, id);
-    FItemCache.insert(TItemIDKey{id}, row);
+    if (FItemCacheReady)
+        FItemCache.insert(TItemIDKey{id}, row);
     added = true;
     return row;
 }
@@ -192,13 +230,13 @@ TNodeHandle TMainState::FindValueLangFile(TNodeHandle row, int column, const QSt
         return item->Values[index].LangFile;
 
     if (!formPrefix.isEmpty()) {
-        const QString prefix = formPrefix.toLower() + u'.';
+        const QString prefix = formPrefix + u'.';
         for (TVTNode *n : vstLangs.RootNode()->Children()) {
             if (n->Handle() == row)
                 continue;
             const TLangItem &other = TVirtualTree<TLangItem>::DataOf(n);
             if (other.Kind == likProperty && index < other.Values.size() && other.Values[index].LangFile &&
-                other.ID.toLower().startsWith(prefix))
+                other.ID.startsWith(prefix, Qt::CaseInsensitive))
                 return other.Values[index].LangFile;
         }
     }

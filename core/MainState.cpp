@@ -19,21 +19,25 @@ const QString TMainState::TagComment = QStringLiteral("comment");
 TMainState::TMainState()
     : FNavigator(&DefaultNavigator), FLangFileList(&DefaultLangFileList), FWindow(&DefaultWindow)
 {
-    // The ID column: fixed first, its width bounds also bound the language
-    // columns.
-    TVTColumn id;
-    id.Text = QStringLiteral("ID");
-    id.Width = 192;
-    id.MinWidth = 128;
-    id.MaxWidth = 400;
-    id.Fixed = true;
-    vstLangs.Header().Add(id);
+    vstLangs.Header().Add(IDColumn());
     // A deleted row leaves no bookmark behind.
     vstLangs.OnFreeNode = [](TVTNode *n) { ForgetBookmark(n->Handle()); };
     vstTags.OnFreeNode = [](TVTNode *n) {
         if (DoNotSaveTag == n->Handle())
             DoNotSaveTag = NoNode;
     };
+}
+
+TVTColumn TMainState::IDColumn()
+{
+    // Fixed first; its width bounds also bound the language columns.
+    TVTColumn id;
+    id.Text = QStringLiteral("ID");
+    id.Width = 192;
+    id.MinWidth = 128;
+    id.MaxWidth = 400;
+    id.Fixed = true;
+    return id;
 }
 
 TMainState::~TMainState()

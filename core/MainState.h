@@ -78,7 +78,10 @@ public:
     // rows emptied.
     void DeleteItemNodes(const std::vector<TNodeHandle> &rows);
 
-    // The ID cache of bulk operations (see TItemCacheScope).
+    // The ID cache of bulk operations (see TItemCacheScope). Without a
+    // prepared cache the lookups below search the rows linearly, so they
+    // never miss a row nor add a duplicate. ClearItemCache inside a scope
+    // fills the cache again from the rows (the scope empties it at its end).
     void PrepareItemCache();
     void ClearItemCache();
     int ItemCacheCount() const { return int(FItemCache.size()); }
@@ -125,6 +128,7 @@ public:
 
 private:
     friend class TItemCacheScope;
+    static TVTColumn IDColumn();
     // The column range of the tag rule: one column, or every language
     // column for 0, negative or past the last.
     void ColumnRange(int column, int &first, int &last) const;
@@ -137,6 +141,9 @@ private:
     IMainWindowLink *FWindow;
     QHash<TItemIDKey, TNodeHandle> FItemCache;
     int FItemCacheDepth = 0;
+    // PrepareItemCache ran and ClearItemCache has not since: only then may
+    // a miss in the cache be taken as "no such row".
+    bool FItemCacheReady = false;
     int FNotFilledTotal = 0;
     int FNotFilledLanguages = 0;
 };

@@ -3,7 +3,7 @@
 #include "core/GlobalUtils.h"
 #include "core/MainState.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 TNodeHandle TMainState::FindTagNode(const QString &id, TNodeHandle skip) const
 {
@@ -119,25 +119,34 @@ void TMainState::SetItemTag(TLangItem *item, TNodeHandle tag, bool remove, int c
         if (remove) {
             if (item->RowTags.Remove(tag) && t->ID.compare(TagComment, Qt::CaseInsensitive) == 0)
                 item->Comment.clear();
-        } else if (item->RowTags.Add(tag) && t->ID.compare(TagDoNotLocalize, Qt::CaseInsensitive) == 0) {
-            if (TNodeHandle translate = FindTagNode(TagTranslate))
-                SetItemTag(item, translate, true, 0);
-            if (TNodeHandle autoTranslated = FindTagNode(TagAutoTranslated))
-                SetItemTag(item, autoTranslated, true, 0);
+        } else
+            item->RowTags.Add(tag);
+    } else {
+        // "autotranslated" replaces "translate" in its column, also when the
+        // value carried both already.
+        const bool isAutoTranslated = !remove && t->ID.compare(TagAutoTranslated, Qt::CaseInsensitive) == 0;
+        const TNodeHandle translate = isAutoTranslated ? FindTagNode(TagTranslate) : NoNode;
+        int first, last;
+        ColumnRange(column, first, last);
+        for (int c = first; c <= last && size_t(c) <= item->Values.size(); ++c) {
+            TTagRefs &tags = item->Values[size_t(c - 1)].Tags;
+            if (remove)
+                tags.Remove(tag);
+            else {
+                tags.Add(tag);
+                if (translate)
+                    tags.Remove(translate);
+            }
         }
-        return;
     }
 
-    const bool isAutoTranslated = !remove && t->ID.compare(TagAutoTranslated, Qt::CaseInsensitive) == 0;
-    const TNodeHandle translate = isAutoTranslated ? FindTagNode(TagTranslate) : NoNode;
-    int first, last;
-    ColumnRange(column, first, last);
-    for (int c = first; c <= last && size_t(c) <= item->Values.size(); ++c) {
-        TTagRefs &tags = item->Values[size_t(c - 1)].Tags;
-        if (remove)
-            tags.Remove(tag);
-        else if (tags.Add(tag) && translate)
-            tags.Remove(translate);
+    // An item that must not be localized has nothing left to translate, in
+    // any column, whether the tag was new on it or not.
+    if (!remove && t->ID.compare(TagDoNotLocalize, Qt::CaseInsensitive) == 0) {
+        if (TNodeHandle translate = FindTagNode(TagTranslate))
+            SetItemTag(item, translate, true, 0);
+        if (TNodeHandle autoTranslated = FindTagNode(TagAutoTranslated))
+            SetItemTag(item, autoTranslated, true, 0);
     }
 }
 
@@ -276,55 +285,108 @@ bool TMainState::ClearItemTags()
 
 // ---------------------------------------------------------------- counting
 
+namespace {
+
+// Tag handle -> slot of a counter, for the recount: a small open table that
+// stays in the first-level cache.
+class TTagSlots
+{
+public:
+    explicit TTagSlots(size_t tags)
+    {
+        size_t size = 16;
+        while (size < tags * 4)
+            size *= 2;
+        FKeys.assign(size, 0);
+        FSlots.assign(size, -1);
+        FMask = uint32_t(size - 1);
+    }
+    void Add(uint32_t key, int slot)
+    {
+        uint32_t i = Home(key);
+        while (FKeys[i] && FKeys[i] != key)
+            i = (i + 1) & FMask;
+        FKeys[i] = key;
+        FSlots[i] = slot;
+    }
+    // -1 for a handle that is no tag of the list.
+    int Find(uint32_t key) const
+    {
+        for (uint32_t i = Home(key);; i = (i + 1) & FMask) {
+            if (FKeys[i] == key)
+                return FSlots[i];
+            if (FKeys[i] == 0)
+                return -1;
+        }
+    }
+
+private:
+    uint32_t Home(uint32_t key) const { return (key * 0x9E3779B1u) >> 7 & FMask; }
+    std::vector<uint32_t> FKeys;
+    std::vector<int> FSlots;
+    uint32_t FMask = 0;
+};
+
+} // namespace
+
 void TMainState::RecountTagUsage()
 {
-    // Tag handle -> record, with the last hit remembered: most references
-    // in a project are to one or two tags.
-    std::unordered_map<uint32_t, TLangTag *> tags;
-    tags.reserve(size_t(vstTags.RootNodeCount()) * 2);
-    TNodeHandle translate;
+    std::vector<TLangTag *> tags;
+    tags.reserve(size_t(vstTags.RootNodeCount()));
+    TTagSlots tagSlots(size_t(vstTags.RootNodeCount()));
+    uint32_t translate = 0;
     vstTags.ForEachTop([&](TVTNode *n, TLangTag &t) {
-        t.UsedCount = 0;
-        tags.emplace(n->Handle().Value, &t);
+        tagSlots.Add(n->Handle().Value, int(tags.size()));
+        tags.push_back(&t);
         if (!translate && t.ID == TagTranslate)
-            translate = n->Handle();
+            translate = n->Handle().Value;
     });
+    std::vector<int32_t> used(tags.size(), 0);
 
     const size_t columns = size_t(LangColumnCount());
     std::vector<int> perColumn(columns, 0);
-    int total = 0;
-    uint32_t lastHandle = 0;
-    TLangTag *lastTag = nullptr;
-    auto count = [&](TNodeHandle h) {
-        if (h.Value != lastHandle) {
-            const auto it = tags.find(h.Value);
-            lastHandle = h.Value;
-            lastTag = it == tags.end() ? nullptr : it->second;
-        }
-        if (lastTag)
-            ++lastTag->UsedCount;
+    auto count = [&](uint32_t h) {
+        if (const int slot = tagSlots.Find(h); slot >= 0)
+            ++used[size_t(slot)];
     };
-    vstLangs.ForEachTop([&](TVTNode *, const TLangItem &item) {
+    const std::vector<TVTNode *> &rows = vstLangs.RootNode()->Children();
+    const size_t rowCount = rows.size();
+    for (size_t r = 0; r < rowCount; ++r) {
+        // The rows' records and value arrays lie apart on the heap: fetch
+        // the next ones while this row is counted.
+        if (r + 2 < rowCount)
+            __builtin_prefetch(&TVirtualTree<TLangItem>::DataOf(rows[r + 2]).Values);
+        if (r + 1 < rowCount) {
+            const std::vector<TLangItemTextValue> &next = TVirtualTree<TLangItem>::DataOf(rows[r + 1]).Values;
+            const char *p = reinterpret_cast<const char *>(next.data());
+            const char *end = reinterpret_cast<const char *>(next.data() + next.size());
+            for (; p < end; p += 64)
+                __builtin_prefetch(p);
+        }
+        const TLangItem &item = TVirtualTree<TLangItem>::DataOf(rows[r]);
         for (TNodeHandle h : item.RowTags)
-            count(h);
+            count(h.Value);
+        const TLangItemTextValue *values = item.Values.data();
         const size_t n = std::min(columns, item.Values.size());
         for (size_t c = 0; c < n; ++c) {
-            const TTagRefs &refs = item.Values[c].Tags;
+            const TTagRefs &refs = values[c].Tags;
             if (refs.IsEmpty())
                 continue;
             for (TNodeHandle h : refs) {
-                count(h);
-                if (h == translate) {
+                count(h.Value);
+                if (h.Value == translate)
                     ++perColumn[c];
-                    ++total;
-                }
             }
         }
-    });
+    }
 
-    int languages = 0;
-    for (int v : perColumn)
+    int total = 0, languages = 0;
+    for (int v : perColumn) {
+        total += v;
         languages += v > 0 ? 1 : 0;
+    }
+    for (size_t i = 0; i < tags.size(); ++i)
+        tags[i]->UsedCount = used[i];
     FNotFilledTotal = total;
     FNotFilledLanguages = languages;
     FWindow->NotFilledChanged(total, languages);

@@ -104,5 +104,18 @@ int main()
         doomed.push_back(s.vstLangs.ChildAt(NoNode, i));
     s.DeleteItemNodes(doomed);
     std::printf("delete half: %.1f ms\n", t.nsecsElapsed() / 1e6);
+    // The texts alone, made and dropped as the build made them: the
+    // part of the build figure that is not the model's.
+    t.restart();
+    {
+        qsizetype chars = 0;
+        for (int i = 0; i < ItemCount; ++i) {
+            chars += QStringLiteral("Form%1.Component%2.Caption").arg(i / 50).arg(i).size();
+            chars += QStringLiteral("Source text %1").arg(i).size();
+            for (int c = 0; c < LangCount; ++c)
+                chars += QStringLiteral("Text %1 in %2").arg(i).arg(c).size();
+        }
+        std::printf("texts only: %.3f s (%lld characters)\n", t.elapsed() / 1000.0, static_cast<long long>(chars));
+    }
     return tagged >= 0 ? 0 : 1;
 }

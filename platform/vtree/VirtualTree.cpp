@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 namespace {
 std::atomic<uint32_t> GNextHandle{1};
@@ -9,10 +10,81 @@ std::atomic<uint32_t> GNextHandle{1};
 
 TNodeHandle TVirtualTreeBase::NewHandle()
 {
-    uint32_t v = GNextHandle.fetch_add(1, std::memory_order_relaxed);
-    if (v == 0) // wrapped after 4 billion nodes: never hand out "none"
-        v = GNextHandle.fetch_add(1, std::memory_order_relaxed);
+    // Handles stay below 2^31 and are never handed out twice: once they
+    // are used up, making a node fails instead of reusing one.
+    uint32_t v = GNextHandle.load(std::memory_order_relaxed);
+    do {
+        if (v == 0 || v > MaxHandle)
+            throw std::length_error("virtual tree: node handles exhausted");
+    } while (!GNextHandle.compare_exchange_weak(v, v + 1, std::memory_order_relaxed));
     return TNodeHandle(v);
+}
+
+// ---------------------------------------------------------------- handle map
+
+void TVTHandleMap::Grow()
+{
+    std::vector<TEntry> old;
+    old.swap(FSlots);
+    const size_t size = old.empty() ? 64 : old.size() * 2;
+    FSlots.assign(size, TEntry());
+    FMask = size - 1;
+    FShift = 32;
+    for (size_t s = size; s > 1; s >>= 1)
+        --FShift;
+    for (const TEntry &e : old)
+        if (e.Key) {
+            size_t i = Slot(e.Key);
+            while (FSlots[i].Key)
+                i = (i + 1) & FMask;
+            FSlots[i] = e;
+        }
+}
+
+void TVTHandleMap::Insert(uint32_t key, TVTNode *node)
+{
+    if ((FCount + 1) * 2 > FSlots.size())
+        Grow();
+    size_t i = Slot(key);
+    while (FSlots[i].Key)
+        i = (i + 1) & FMask;
+    FSlots[i] = {key, node};
+    ++FCount;
+}
+
+void TVTHandleMap::Erase(uint32_t key)
+{
+    if (FCount == 0 || key == 0)
+        return;
+    size_t i = Slot(key);
+    while (FSlots[i].Key != key) {
+        if (FSlots[i].Key == 0)
+            return;
+        i = (i + 1) & FMask;
+    }
+    // Backward-shift deletion: pull later entries of the probe run into
+    // the hole so that no look-up stops early.
+    for (size_t j = (i + 1) & FMask; FSlots[j].Key; j = (j + 1) & FMask) {
+        const size_t home = Slot(FSlots[j].Key);
+        // The entry at j may fill the hole at i when its home is not in
+        // the cyclic range (i, j].
+        const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (!between) {
+            FSlots[i] = FSlots[j];
+            i = j;
+        }
+    }
+    FSlots[i] = TEntry();
+    --FCount;
+}
+
+void TVTHandleMap::Clear()
+{
+    FSlots.clear();
+    FSlots.shrink_to_fit();
+    FMask = 0;
+    FCount = 0;
+    FShift = 32;
 }
 
 // ---------------------------------------------------------------- header
@@ -48,7 +120,9 @@ void TVTHeader::Delete(int index)
     for (TVTColumn &c : FColumns)
         if (c.Position > pos)
             --c.Position;
-    if (MainColumn >= Count())
+    if (MainColumn > index)
+        --MainColumn;
+    else if (MainColumn >= Count())
         MainColumn = Count() > 0 ? 0 : -1;
     if (SortColumn == index)
         SortColumn = -1;
@@ -121,18 +195,20 @@ TVirtualTreeBase::~TVirtualTreeBase()
 
 void TVirtualTreeBase::ReleaseAll()
 {
+    // Views drop their rows before the nodes go.
+    if (!FRoot->FChildren.empty())
+        StructureChanging();
     for (TVTNode *c : FRoot->FChildren)
         FreeSubtree(c);
     FRoot->FChildren.clear();
-    FMap.clear();
+    FMap.Clear();
 }
 
 TVTNode *TVirtualTreeBase::Node(TNodeHandle h) const
 {
     if (!h)
         return nullptr;
-    auto it = FMap.find(h.Value);
-    return it == FMap.end() ? nullptr : it->second;
+    return FMap.Find(h.Value);
 }
 
 TNodeHandle TVirtualTreeBase::AddChildNode(TNodeHandle parent)
@@ -155,7 +231,7 @@ TNodeHandle TVirtualTreeBase::InsertNodeAt(TNodeHandle parent, int index)
     n->FParent = p;
     p->FChildren.insert(p->FChildren.begin() + index, n);
     Reindex(p, size_t(index));
-    FMap.emplace(n->FHandle.Value, n);
+    FMap.Insert(n->FHandle.Value, n);
     DoneChange();
     return n->FHandle;
 }
@@ -175,7 +251,7 @@ void TVirtualTreeBase::FreeOne(TVTNode *x)
         --FSelectedCount;
     if (x->FHandle == FFocused)
         FFocused = NoNode;
-    FMap.erase(x->FHandle.Value);
+    FMap.Erase(x->FHandle.Value);
     FreeNode(x);
 }
 
@@ -596,19 +672,24 @@ void TVirtualTreeBase::SortChildren(TNodeHandle parent, const std::function<bool
     TVTNode *p = parent ? Node(parent) : FRoot;
     if (!p)
         return;
+    // Views are told the change is over even when less throws.
+    TVTUpdateGuard update(*this);
     StructureChanging();
     std::vector<TVTNode *> work{p};
     while (!work.empty()) {
         TVTNode *x = work.back();
         work.pop_back();
-        std::stable_sort(x->FChildren.begin(), x->FChildren.end(), less);
+        // Sorted aside: a comparison that throws leaves the children as
+        // they were.
+        std::vector<TVTNode *> sorted(x->FChildren);
+        std::stable_sort(sorted.begin(), sorted.end(), less);
+        x->FChildren.swap(sorted);
         Reindex(x, 0);
         if (recursive)
             for (TVTNode *c : x->FChildren)
                 if (!c->FChildren.empty())
                     work.push_back(c);
     }
-    DoneChange();
 }
 
 // ---------------------------------------------------------------- updates

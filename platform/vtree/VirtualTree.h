@@ -40,6 +40,48 @@ enum class TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
 enum class TColumnAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 class TVirtualTreeBase;
+class TVTNode;
+
+// Handle -> node of one tree: open addressing with linear probing, one
+// cache line per look-up, no allocation per node.
+class TVTHandleMap
+{
+public:
+    TVTHandleMap() = default;
+    TVTHandleMap(const TVTHandleMap &) = delete;
+    TVTHandleMap &operator=(const TVTHandleMap &) = delete;
+
+    TVTNode *Find(uint32_t key) const
+    {
+        if (FCount == 0 || key == 0)
+            return nullptr;
+        for (size_t i = Slot(key);; i = (i + 1) & FMask) {
+            const TEntry &e = FSlots[i];
+            if (e.Key == key)
+                return e.Node;
+            if (e.Key == 0)
+                return nullptr;
+        }
+    }
+    // key must not be there yet.
+    void Insert(uint32_t key, TVTNode *node);
+    void Erase(uint32_t key);
+    void Clear();
+    size_t Size() const { return FCount; }
+
+private:
+    struct TEntry
+    {
+        uint32_t Key = 0; // 0 = free
+        TVTNode *Node = nullptr;
+    };
+    size_t Slot(uint32_t key) const { return size_t((key * 0x9E3779B1u) >> FShift) & FMask; }
+    void Grow();
+    std::vector<TEntry> FSlots;
+    size_t FMask = 0;
+    size_t FCount = 0;
+    unsigned FShift = 32;
+};
 
 // One node. Client code works with handles; a TVTNode pointer is only
 // used inside one operation (iteration, painting).
@@ -159,7 +201,7 @@ public:
     void DeleteNodes(const std::vector<TNodeHandle> &nodes);
     void DeleteChildren(TNodeHandle h);
     void Clear();
-    int TotalCount() const { return int(FMap.size()); }
+    int TotalCount() const { return int(FMap.Size()); }
     int RootNodeCount() const { return FRoot->ChildCount(); }
     TVTNode *RootNode() const { return FRoot; }
 
@@ -237,8 +279,10 @@ public:
     // Called for every node just before it is freed.
     std::function<void(TVTNode *)> OnFreeNode;
 
-    // Allocates the next process-wide handle.
+    // Allocates the next process-wide handle; throws std::length_error
+    // once all MaxHandle handles are used up (a handle is never reused).
     static TNodeHandle NewHandle();
+    static constexpr uint32_t MaxHandle = 0x7FFFFFFFu;
 
 protected:
     virtual TVTNode *NewNode() = 0;
@@ -258,7 +302,7 @@ private:
 
     class TRootNode;
     TVTNode *FRoot;
-    std::unordered_map<uint32_t, TVTNode *> FMap;
+    TVTHandleMap FMap;
     TVTHeader FHeader;
     std::vector<TVirtualTreeObserver *> FObservers;
     TNodeHandle FFocused;

@@ -136,6 +136,54 @@ TEST(GlobalDefs, TagRefsKeepOrderWithoutDuplicates)
     EXPECT_TRUE(moved.IsEmpty());
 }
 
+TEST(GlobalDefs, TagRefsEveryFormAndEveryWayBack)
+{
+    // Lists pass through none, one, two and many tags, with handles that no
+    // tree hands out (high bit set) mixed in, and must keep order and count.
+    const uint32_t odd = 0xFFFFFFF0u, big = 0x80000001u;
+    struct Case
+    {
+        std::vector<uint32_t> add, remove, expect;
+    };
+    const Case cases[] = {
+        {{5, 6}, {}, {5, 6}},
+        {{5, 6}, {5}, {6}},
+        {{5, 6}, {6, 5}, {}},
+        {{5, 6, 7}, {6}, {5, 7}},
+        {{5, 6, 7, 8}, {5, 8}, {6, 7}},
+        {{5, odd}, {}, {5, odd}},
+        {{odd, 5}, {}, {odd, 5}},
+        {{5, big, 6}, {5}, {big, 6}},
+        {{5, big, 6}, {6}, {5, big}},
+        {{5, big, 6}, {6, 5}, {big}},
+        {{big, odd}, {big}, {odd}},
+    };
+    for (const Case &c : cases) {
+        TTagRefs r;
+        for (uint32_t v : c.add)
+            EXPECT_TRUE(r.Add(TNodeHandle(v)));
+        for (uint32_t v : c.add)
+            EXPECT_FALSE(r.Add(TNodeHandle(v))) << "no duplicates";
+        for (uint32_t v : c.remove)
+            EXPECT_TRUE(r.Remove(TNodeHandle(v)));
+        std::vector<uint32_t> seen;
+        for (TNodeHandle h : r)
+            seen.push_back(h.Value);
+        EXPECT_EQ(seen, c.expect) << c.add.size() << " added, " << c.remove.size() << " removed";
+        EXPECT_EQ(r.Count(), int(c.expect.size()));
+        EXPECT_EQ(r.IsEmpty(), c.expect.empty());
+        for (size_t i = 0; i < c.expect.size(); ++i) {
+            EXPECT_EQ(r.IndexOf(TNodeHandle(c.expect[i])), int(i));
+            EXPECT_EQ(r[int(i)], TNodeHandle(c.expect[i]));
+        }
+        const TTagRefs copy(r);
+        EXPECT_TRUE(copy == r);
+        TTagRefs moved(std::move(r));
+        EXPECT_TRUE(moved == copy);
+        EXPECT_TRUE(r.IsEmpty());
+    }
+}
+
 TEST(GlobalDefs, SrcSyncColoursAndBookmarks)
 {
     EXPECT_EQ(SrcSyncStateColor(sssNew), 0x33CC33u);
@@ -278,6 +326,12 @@ TEST(GlobalUtils, ColourTexts)
     EXPECT_EQ(HtmlToColor("FF0000"), clNone);
     EXPECT_EQ(HtmlToColor("#"), clNone);
     EXPECT_EQ(HtmlToColor("#zz1"), 0x000100u) << "bad digits read as 0, missing ones too";
+    // Only hexadecimal digits count: a sign, a blank or "0x" reads as 0 and
+    // never reaches the other channels.
+    for (const char *text : {"#-1-1-1", "#+1+1+1", "# 1 1 1", "#0x0x0x"})
+        EXPECT_EQ(HtmlToColor(text), 0u) << text;
+    EXPECT_EQ(HtmlToColor("#-1ff00"), 0x00FF00u);
+    EXPECT_EQ(HtmlToColor("#aBcDeF"), 0xEFCDABu);
     EXPECT_EQ(StrToColorEx("clInfoBk"), clInfoBk);
     EXPECT_EQ(StrToColorEx("InfoBk"), clInfoBk);
     EXPECT_EQ(StrToColorEx("infobk"), clInfoBk);

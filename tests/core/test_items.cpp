@@ -31,6 +31,13 @@ TEST_F(TItems, AddLangColumnAppendsAfterTheExistingOnes)
     EXPECT_EQ(S.LangColumnCount(), 2);
     EXPECT_EQ(S.vstLangs.Header().Column(2).Text, "German (de)") << "not even the caption changes";
 
+    EXPECT_EQ(S.AddLangColumn("PT-BR", "Portuguese", false, false), 3);
+    EXPECT_EQ(S.vstLangs.Header().Column(3).Hint, "pt-br") << "codes are kept lower-case";
+    EXPECT_EQ(S.vstLangs.Header().Column(3).Text, "Portuguese (PT-BR)");
+    EXPECT_EQ(S.AddLangColumn("Pt-Br", "Portuguese", false, false), 3) << "found again in any case";
+    EXPECT_EQ(S.ColumnOfLangCode("pt-br"), 3);
+    S.RemoveLangColumn(3);
+
     EXPECT_EQ(S.AddLangColumn("ar", "Arabic", true, false), 3);
     EXPECT_EQ(S.vstLangs.Header().Column(3).BiDiMode, TBiDiMode::bdRightToLeft);
     EXPECT_TRUE(a->Values[2].Tags.IsEmpty());
@@ -57,8 +64,12 @@ TEST_F(TItems, AddItemNodeGivesOneValuePerColumn)
     EXPECT_EQ(Navigator.Updated, 1);
     EXPECT_FALSE(S.vstLangs.IsSelected(row));
     EXPECT_NE(S.vstLangs.FocusedNode(), row);
-    EXPECT_EQ(S.CacheFindItem("Form1.Caption"), NoNode) << "not cached";
     EXPECT_TRUE(Events.Fired.isEmpty()) << "no event";
+    TItemCacheScope cache(S);
+    const TNodeHandle later = S.AddItemNode(likConstant, "Later");
+    EXPECT_EQ(S.CacheFindItem("Form1.Caption"), row);
+    EXPECT_EQ(S.CacheFindItem("Later"), NoNode) << "a row added past the cache is not in it";
+    EXPECT_TRUE(S.vstLangs.IsValid(later));
 }
 
 TEST_F(TItems, FindItemByIDIgnoresCase)
@@ -103,7 +114,47 @@ TEST_F(TItems, CacheFindsAndAddsCaseInsensitively)
         EXPECT_NE(S.CacheAddItem(likConstant, "newconst"), row);
     }
     EXPECT_EQ(S.ItemCacheCount(), 0) << "emptied at the end of the bulk operation";
-    EXPECT_EQ(S.CacheFindItem("form1.button1.caption"), NoNode);
+}
+
+TEST_F(TItems, CacheLookupsWithoutAPreparedCacheNeverAddDuplicates)
+{
+    TNodeHandle existing;
+    NewItem("Form1.Caption", likProperty, &existing);
+    // Outside a bulk operation the cache is empty: look-ups search the rows.
+    EXPECT_EQ(S.CacheFindItem("FORM1.caption"), existing);
+    bool added = true;
+    EXPECT_EQ(S.CacheAddItemEx(likConstant, "form1.caption", added), existing);
+    EXPECT_FALSE(added);
+    const TNodeHandle fresh = S.CacheAddItem(likConstant, "Fresh");
+    EXPECT_EQ(S.CacheAddItem(likConstant, "FRESH"), fresh);
+    EXPECT_EQ(S.vstLangs.RootNodeCount(), 2);
+    EXPECT_EQ(S.ItemCacheCount(), 0) << "nothing entered outside a bulk operation";
+
+    // Emptying the cache while a bulk operation still runs on it fills it
+    // again, so the operation goes on finding its rows.
+    {
+        TItemCacheScope cache(S);
+        const TNodeHandle third = S.CacheAddItem(likConstant, "Third");
+        S.ClearItemCache();
+        EXPECT_EQ(S.ItemCacheCount(), 3);
+        EXPECT_EQ(S.CacheAddItem(likConstant, "third"), third);
+        EXPECT_EQ(S.CacheAddItem(likConstant, "form1.CAPTION"), existing);
+    }
+    EXPECT_EQ(S.ItemCacheCount(), 0);
+    EXPECT_EQ(S.vstLangs.RootNodeCount(), 3);
+}
+
+TEST_F(TItems, CacheFindsTheDuplicateOfADeletedRow)
+{
+    TNodeHandle first, second;
+    NewItem("Dup", likConstant, &first);
+    NewItem("DUP", likConstant, &second);
+    TItemCacheScope cache(S);
+    EXPECT_EQ(S.CacheFindItem("dup"), first);
+    S.DeleteItemNodes({first});
+    EXPECT_EQ(S.CacheFindItem("dup"), second) << "the row left with the ID, not a new one";
+    EXPECT_EQ(S.CacheAddItem(likConstant, "dup"), second);
+    EXPECT_EQ(S.vstLangs.RootNodeCount(), 1);
 }
 
 TEST_F(TItems, CacheIsEmptiedAfterAFailure)
@@ -230,5 +281,14 @@ TEST_F(TItems, DeletedRowsLeaveNoBookmarksOrHandles)
     EXPECT_EQ(S.vstLangs.RootNodeCount(), 3);
     S.vstLangs.DeleteNode(rows[5]);
     EXPECT_FALSE(Bookmarks[9]) << "any way of deleting a row empties its bookmark";
+    Navigator.Released = 0;
+    S.DeleteItemNodes({rows[2], rows[2], rows[0], rows[1], NoNode, rows[0]});
+    EXPECT_EQ(Navigator.Released, 0) << "constants only";
+    TNodeHandle p1, p2;
+    NewItem("Form1.A.Caption", likProperty, &p1);
+    NewItem("Form1.B.Caption", likProperty, &p2);
+    S.DeleteItemNodes({p1, p2, p1, p1});
+    EXPECT_EQ(Navigator.Released, 2) << "a row listed twice is released once";
+    EXPECT_EQ(S.vstLangs.RootNodeCount(), 0);
     ClearBookmarks();
 }

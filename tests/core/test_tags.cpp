@@ -35,6 +35,43 @@ TEST_F(TTags, DoNotLocalizeRemovesTranslateAndAutoTranslatedEverywhere)
     EXPECT_FALSE(Has(item, 1, Translate)) << "removing it brings nothing back";
 }
 
+TEST_F(TTags, AutoTranslatedAndDoNotLocalizeActAlsoWhenAlreadySet)
+{
+    Langs({"en", "de"});
+    // A value that carries both (as read from a file, or "translate" set
+    // after "autotranslated"): setting "autotranslated" again still
+    // removes "translate" there.
+    TLangItem *a = NewItem("A");
+    a->Values[1].Tags.Add(AutoTranslated);
+    a->Values[1].Tags.Add(Translate);
+    S.SetItemTag(a, AutoTranslated, false, 2);
+    EXPECT_FALSE(Has(a, 2, Translate));
+    EXPECT_TRUE(Has(a, 2, AutoTranslated));
+
+    // "translate" set again on an item that is not to be localized goes
+    // when "donotlocalize" is set again.
+    TLangItem *b = NewItem("B");
+    S.SetItemTag(b, DoNotLocalize, false, 0);
+    S.SetItemTag(b, Translate, false, 0);
+    S.SetItemTag(b, AutoTranslated, false, 1);
+    S.SetItemTag(b, DoNotLocalize, false, 0);
+    EXPECT_EQ(b->RowTags.Count(), 1);
+    for (int c = 1; c <= 2; ++c) {
+        EXPECT_FALSE(Has(b, c, Translate)) << c;
+        EXPECT_FALSE(Has(b, c, AutoTranslated)) << c;
+    }
+
+    // Defined as a value tag, it still clears every column of the item.
+    S.vstTags.Data(DoNotLocalize)->IsRowTag = false;
+    TLangItem *c = NewItem("C");
+    S.SetItemTag(c, Translate, false, 0);
+    S.SetItemTag(c, DoNotLocalize, false, 1);
+    EXPECT_TRUE(Has(c, 1, DoNotLocalize));
+    EXPECT_FALSE(Has(c, 2, DoNotLocalize));
+    EXPECT_FALSE(Has(c, 1, Translate));
+    EXPECT_FALSE(Has(c, 2, Translate));
+}
+
 TEST_F(TTags, ColumnRuleOfTheTagOperations)
 {
     Langs({"en", "de", "fr"});

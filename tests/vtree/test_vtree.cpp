@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -59,6 +61,70 @@ TEST(VirtualTree, HandlesAreUniqueAndDeletedNodesResolveToNone)
     EXPECT_NE(h3, h1) << "handles are never reused";
     EXPECT_EQ(a.Data(h1), nullptr);
     EXPECT_EQ(a.Data(NoNode), nullptr);
+}
+
+TEST(VirtualTree, HandlesResolveThroughManyAddsAndDeletes)
+{
+    // Enough nodes to grow the handle table several times, deleted in a
+    // scattered order so that probe runs get holes, interleaved with nodes
+    // of another tree so that handles are not consecutive.
+    TTree t, other;
+    std::vector<TNodeHandle> live, dead;
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            live.push_back(Add(t, QString::number(i)));
+            if (i % 3 == 0)
+                Add(other, "x");
+        }
+        std::shuffle(live.begin(), live.end(), random);
+        const size_t drop = live.size() / 3;
+        std::vector<TNodeHandle> doomed(live.end() - long(drop), live.end());
+        live.resize(live.size() - drop);
+        if (round % 2)
+            t.DeleteNodes(doomed);
+        else
+            for (TNodeHandle h : doomed)
+                t.DeleteNode(h);
+        dead.insert(dead.end(), doomed.begin(), doomed.end());
+    }
+    EXPECT_EQ(t.TotalCount(), int(live.size()));
+    for (TNodeHandle h : live)
+        ASSERT_TRUE(t.IsValid(h)) << h.Value;
+    for (TNodeHandle h : dead)
+        ASSERT_FALSE(t.IsValid(h)) << h.Value;
+    other.ForEachNode([&](TVTNode *n) { ASSERT_FALSE(t.IsValid(n->Handle())); });
+    t.Clear();
+    EXPECT_EQ(t.TotalCount(), 0);
+    EXPECT_FALSE(t.IsValid(live.front()));
+    EXPECT_TRUE(Add(t, "again"));
+}
+
+TEST(VirtualTree, ViewsLetGoOfTheRowsBeforeADestroyedTreeFreesThem)
+{
+    struct TWatcher : TCountingObserver
+    {
+        TTree *Tree = nullptr;
+        int NodesAtAbout = -1;
+        bool Destroyed = false;
+        void StructureAboutToChange() override
+        {
+            ++About;
+            NodesAtAbout = Tree->TotalCount();
+        }
+        void TreeDestroyed() override { Destroyed = true; }
+    } watcher;
+    {
+        TTree t;
+        watcher.Tree = &t;
+        Add(t, "a");
+        Add(t, "b");
+        t.AddObserver(&watcher);
+        watcher.About = 0;
+    }
+    EXPECT_EQ(watcher.About, 1);
+    EXPECT_EQ(watcher.NodesAtAbout, 2) << "told while the nodes still lived";
+    EXPECT_TRUE(watcher.Destroyed);
 }
 
 TEST(VirtualTree, RecordsAreFreedWithTheirNodes)
@@ -200,6 +266,46 @@ TEST(VirtualTree, HeaderColumnsAndPositions)
     EXPECT_EQ(t.Header().SortColumn, 1);
     EXPECT_EQ(t.FocusedColumn(), 1);
     EXPECT_EQ(t.Header().ColumnsInPositionOrder(), (std::vector<int>{1, 0}));
+    t.RemoveObserver(&obs);
+}
+
+TEST(VirtualTree, DeletingAColumnKeepsTheMainColumn)
+{
+    TTree t;
+    TVTColumn c;
+    for (const char *text : {"a", "b", "c"}) {
+        c.Text = text;
+        t.Header().Add(c);
+    }
+    t.Header().MainColumn = 2;
+    t.Header().Delete(0);
+    EXPECT_EQ(t.Header().MainColumn, 1) << "still column c";
+    t.Header().Delete(1);
+    EXPECT_EQ(t.Header().MainColumn, 0);
+}
+
+TEST(VirtualTree, SortThatThrowsLeavesTheChildrenAndTheViews)
+{
+    TTree t;
+    for (int i = 0; i < 40; ++i)
+        Add(t, QString::number(i % 7));
+    const QStringList before = Texts(t);
+    TCountingObserver obs;
+    t.AddObserver(&obs);
+    int calls = 0;
+    EXPECT_THROW(t.SortChildren(NoNode,
+                                [&](TVTNode *x, TVTNode *y) {
+                                    if (++calls == 30)
+                                        throw std::runtime_error("compare failed");
+                                    return TTree::DataOf(x).Text < TTree::DataOf(y).Text;
+                                }),
+                 std::runtime_error);
+    EXPECT_EQ(Texts(t), before) << "no child lost or doubled";
+    EXPECT_EQ(t.TotalCount(), 40);
+    for (int i = 0; i < t.RootNodeCount(); ++i)
+        EXPECT_EQ(t.IndexOf(t.ChildAt(NoNode, i)), i);
+    EXPECT_EQ(obs.About, obs.Changed) << "a view that was told of the change is told it ended";
+    EXPECT_EQ(t.UpdateCount(), 0);
     t.RemoveObserver(&obs);
 }
 
