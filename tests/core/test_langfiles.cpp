@@ -1,0 +1,616 @@
+// Language files: reading (a folder per case), writing, the round trip,
+// errors and the zipped copies.
+#include "core/LangFiles.h"
+#include "core/MainState.h"
+#include "util/CodePageUtils.h"
+#include "util/StrUtilsEx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+const QString kReadCases = QStringLiteral(ZEL_TEST_DATA "/langfiles/read");
+
+QByteArray ReadBytes(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void WriteBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString Describe(const TLangFileContent &c)
+{
+    QString r = QStringLiteral("header=%1\nlanguagename=%2\nrtl=%3\ndescription=%4\nfileversion=%5\nauthor=%6\n")
+                    .arg(c.HasHeader ? 1 : 0)
+                    .arg(c.LangName)
+                    .arg(c.BiDiRTL ? 1 : 0)
+                    .arg(c.Description, c.Version, c.Author);
+    for (const TLangFileEntry &e : c.Entries) {
+        const char kind = e.Kind == likConstant ? 'C' : e.Kind == likProperty ? 'P' : 'M';
+        r += QStringLiteral("%1|%2|%3\n").arg(QChar(kind), e.ID, e.Value);
+    }
+    return r;
+}
+
+class TRecordingWindow : public IMainWindowLink
+{
+public:
+    void SetStatusProgress(int percent) override { Progress.push_back(percent); }
+    std::vector<int> Progress;
+};
+
+struct LangFileFixture : ::testing::Test
+{
+    TMainState S;
+    QTemporaryDir Dir;
+    TRecordingWindow Window;
+    TProjectInfo SavedProject;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        SavedProject = CurrentProject;
+        ClearProjectInfo(&CurrentProject);
+        CurrentProject.FileName = Path("proj.zpj");
+        AppSettings.BackupFiles = false;
+        S.SetWindowLink(&Window);
+        S.AddTagNode(TMainState::TagTranslate, 0xFF, {}, "To translate", true, false);
+    }
+    void TearDown() override
+    {
+        S.SetWindowLink(nullptr);
+        CurrentProject = SavedProject;
+        AppSettings.BackupFiles = true;
+    }
+    QString Path(const QString &name) const { return Dir.path() + u'/' + name; }
+    TNodeHandle AddFileRow(const QString &name, const QString &langName = QStringLiteral("Lang"))
+    {
+        TNodeHandle h;
+        TLangFileInfo *f = S.vstLangFiles.AddChild(NoNode, &h);
+        SetLangFileInfoName(*f, Path(name), CurrentProject.FileName);
+        f->LangName = langName;
+        S.AddLangColumn(f->LangCode, langName, false, false);
+        return h;
+    }
+    TLangItem *SetValue(TLangItemKind kind, const QString &id, TNodeHandle file, const QString &text)
+    {
+        TNodeHandle row = S.FindItemByID(id);
+        if (!row)
+            row = S.AddItemNode(kind, id);
+        TLangItem *item = S.Item(row);
+        const int column = S.ColumnOfLangCode(S.vstLangFiles.Data(file)->LangCode);
+        item->Values[size_t(column - 1)].Text = text;
+        item->Values[size_t(column - 1)].LangFile = file;
+        return item;
+    }
+    QString Value(const QString &id, const QString &code, TNodeHandle *file = nullptr) const
+    {
+        const TLangItem *item = S.Item(S.FindItemByID(id));
+        const int column = S.ColumnOfLangCode(code);
+        if (!item || column < 1 || size_t(column) > item->Values.size())
+            return QStringLiteral("<none>");
+        if (file)
+            *file = item->Values[size_t(column - 1)].LangFile;
+        return item->Values[size_t(column - 1)].Text;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+TEST(LangFileRead, FolderCases)
+{
+    const QStringList cases = QDir(kReadCases).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_GE(cases.size(), 15);
+    for (const QString &name : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = kReadCases + u'/' + name;
+        const QString expected = QString::fromUtf8(ReadBytes(folder + QStringLiteral("/expected.txt")));
+        TLangFileContent content;
+        QString error;
+        const bool ok = ReadLangFileContent(folder + QStringLiteral("/input.lng"), content, &error);
+        if (expected.startsWith(QStringLiteral("error|"))) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(error.contains(expected.mid(6).trimmed())) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("input.lng"))) << error.toStdString();
+        } else {
+            EXPECT_TRUE(ok) << error.toStdString();
+            EXPECT_EQ(Describe(content).toStdString(), expected.toStdString());
+        }
+    }
+}
+
+TEST(LangFileRead, MissingOrFolderIsAnErrorNamingTheFile)
+{
+    QTemporaryDir dir;
+    TLangFileContent content;
+    QString error;
+    EXPECT_FALSE(ReadLangFileContent(dir.path() + QStringLiteral("/none.de.lng"), content, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("none.de.lng")));
+    EXPECT_FALSE(ReadLangFileContent(dir.path(), content, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("folder")));
+    const QString fifo = dir.path() + QStringLiteral("/pipe.de.lng");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(ReadLangFileContent(fifo, content, &error)); // does not block
+    EXPECT_TRUE(error.contains(QStringLiteral("regular file")));
+}
+
+TEST(LangFileNames, ParseTable)
+{
+    struct TCase
+    {
+        const char *name, *fileID, *code;
+        bool user, notNative;
+    } cases[] = {
+        {"/p/Project1.de.lng", "Project1", "de", false, false},
+        {"C:\\x\\my.app.pt-BR.lng", "my.app", "pt-br", false, false},
+        {"/p/over.FR.LNGU", "over", "fr", true, false},
+        {"/p/single.lng", "single", "", false, false},
+        {"/p/other.de.ini", "other", "de", false, true},
+        {"/p/noext", "noext", "", false, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TLangFileNameParts p = ParseLangFileName(QString::fromUtf8(c.name));
+        EXPECT_EQ(p.FileID, QString::fromUtf8(c.fileID));
+        EXPECT_EQ(p.LangCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(p.IsUserFile, c.user);
+        EXPECT_EQ(p.NotNative, c.notNative);
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(LangFileFixture, LoadFillsGridHeaderAndBindsValues)
+{
+    WriteBytes(Path("app.de.lng"), ReadBytes(kReadCases + QStringLiteral("/utf8_bom/input.lng")));
+    const TNodeHandle row = AddFileRow("app.de.lng");
+    QString error;
+    ASSERT_TRUE(LoadLangFile(S, row, &error)) << error.toStdString();
+    const TLangFileInfo *f = S.vstLangFiles.Data(row);
+    EXPECT_EQ(f->LangName, "Deutsch");
+    EXPECT_EQ(f->Version, "1.2");
+    EXPECT_FALSE(f->NotFound);
+    TNodeHandle bound;
+    EXPECT_EQ(Value("TForm1.Button1.Caption", "de", &bound), "Schließen\\nJetzt");
+    EXPECT_EQ(bound, row);
+    EXPECT_EQ(S.Item(S.FindItemByID("Ask me=now"))->Kind, likMessage);
+    EXPECT_EQ(S.Item(S.FindItemByID("tform2.label1.caption"))->Kind, likProperty);
+    EXPECT_EQ(S.ItemCacheCount(), 0);
+}
+
+TEST_F(LangFileFixture, LaterDuplicateWinsAndExistingKindIsKept)
+{
+    WriteBytes(Path("d.de.lng"), ReadBytes(kReadCases + QStringLiteral("/duplicates/input.lng")));
+    S.AddItemNode(likMessage, "SKEY");
+    const TNodeHandle row = AddFileRow("d.de.lng");
+    ASSERT_TRUE(LoadLangFile(S, row));
+    EXPECT_EQ(Value("SKey", "de"), "third");
+    EXPECT_EQ(S.Item(S.FindItemByID("SKey"))->Kind, likMessage);
+    EXPECT_EQ(Value("TForm1.B.Caption", "de"), "two");
+    int rows = 0;
+    S.vstLangs.ForEachTop([&](TVTNode *, TLangItem &) { ++rows; });
+    EXPECT_EQ(rows, 2);
+}
+
+TEST_F(LangFileFixture, TwoFilesOfOneLanguageTheLaterWinsAndSavingWritesOnlyThere)
+{
+    WriteBytes(Path("a.de.lng"), "[constants]\r\nShared=from a\r\nOnlyA=a\r\n");
+    WriteBytes(Path("b.de.lng"), "[constants]\r\nShared=from b\r\n");
+    const TNodeHandle a = AddFileRow("a.de.lng"), b = AddFileRow("b.de.lng");
+    ASSERT_TRUE(LoadLangFile(S, a));
+    ASSERT_TRUE(LoadLangFile(S, b));
+    EXPECT_EQ(S.LangColumnCount(), 1);
+    TNodeHandle bound;
+    EXPECT_EQ(Value("Shared", "de", &bound), "from b");
+    EXPECT_EQ(bound, b);
+    ASSERT_TRUE(SaveLangFiles(S, {}));
+    EXPECT_FALSE(ReadBytes(Path("a.de.lng")).contains("Shared"));
+    EXPECT_TRUE(ReadBytes(Path("a.de.lng")).contains("OnlyA=a"));
+    EXPECT_TRUE(ReadBytes(Path("b.de.lng")).contains("Shared=from b"));
+}
+
+TEST_F(LangFileFixture, MalformedFileReportsFileAndLineAndKeepsLoadedItems)
+{
+    WriteBytes(Path("good.de.lng"), "[constants]\r\nA=alpha\r\n");
+    WriteBytes(Path("bad.de.lng"), "\xEF\xBB\xBF[constants]\r\nA=over\r\nB=\xFF\xFE\r\n");
+    const TNodeHandle good = AddFileRow("good.de.lng"), bad = AddFileRow("bad.de.lng");
+    ASSERT_TRUE(LoadLangFile(S, good));
+    QString error;
+    EXPECT_FALSE(LoadLangFile(S, bad, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("bad.de.lng"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("line 3"))) << error.toStdString();
+    EXPECT_TRUE(S.vstLangFiles.Data(bad)->NotFound);
+    TNodeHandle bound;
+    EXPECT_EQ(Value("A", "de", &bound), "alpha");
+    EXPECT_EQ(bound, good);
+    EXPECT_FALSE(S.FindItemByID("B"));
+}
+
+TEST_F(LangFileFixture, MissingFileIsMarkedNotFoundAndClearsHeader)
+{
+    const TNodeHandle row = AddFileRow("gone.de.lng");
+    S.vstLangFiles.Data(row)->Author = "x";
+    QString error;
+    EXPECT_FALSE(LoadLangFile(S, row, &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(S.vstLangFiles.Data(row)->NotFound);
+    EXPECT_TRUE(S.vstLangFiles.Data(row)->Author.isEmpty());
+}
+
+// ---------------------------------------------------------------- writing
+
+TEST_F(LangFileFixture, WriteCases)
+{
+    struct TCase
+    {
+        const char *name;
+        bool utf8, byIDs;
+        std::function<void(LangFileFixture &, TNodeHandle)> fill;
+        QByteArray expected; // the bytes after the header
+    };
+    const TCase cases[] = {
+        {"utf8 with mark", true, false,
+         [](LangFileFixture &f, TNodeHandle h) { f.SetValue(likConstant, "S1", h, u8"日本語 é"); },
+         "[constants]\r\nS1=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xC3\xA9\r\n\r\n"},
+        {"ansi", false, false, [](LangFileFixture &f, TNodeHandle h) { f.SetValue(likConstant, "S1", h, u8"déjà €"); },
+         "[constants]\r\nS1=d\xE9j\xE0 \x80\r\n\r\n"},
+        {"sections in order of first item, property without dot to constants", true, false,
+         [](LangFileFixture &f, TNodeHandle h) {
+             f.SetValue(likMessage, "M1", h, "Text = x");
+             f.SetValue(likProperty, "TForm1.Btn.Caption", h, "Go");
+             f.SetValue(likProperty, "NoDot", h, "nd");
+             f.SetValue(likProperty, "TForm1.Edit.Text", h, "E");
+         },
+         "[messages]\r\nM1\r\nText = x\r\n\r\n\r\n[TForm1]\r\nBtn.Caption=Go\r\nEdit.Text=E\r\n\r\n"
+         "[constants]\r\nNoDot=nd\r\n\r\n"},
+        {"sorted by IDs in natural order", true, true,
+         [](LangFileFixture &f, TNodeHandle h) {
+             f.SetValue(likConstant, "Item10", h, "10");
+             f.SetValue(likConstant, "item2", h, "2");
+             f.SetValue(likConstant, "Item1", h, "1");
+         },
+         "[constants]\r\nItem1=1\r\nitem2=2\r\nItem10=10\r\n\r\n"},
+        {"donotsave as a row tag", true, false,
+         [](LangFileFixture &f, TNodeHandle h) {
+             const TNodeHandle tag = f.S.AddTagNode(TMainState::TagDoNotSave, 0, {}, "dns", true, true);
+             f.S.SetItemTag(f.SetValue(likConstant, "Hidden", h, "x"), tag, false, 0);
+             f.SetValue(likConstant, "Shown", h, "y");
+         },
+         "[constants]\r\nShown=y\r\n\r\n"},
+        {"empty bound value and unbound values", true, false,
+         [](LangFileFixture &f, TNodeHandle h) {
+             f.SetValue(likConstant, "Empty", h, "");
+             f.S.AddItemNode(likConstant, "Unbound");
+         },
+         "[constants]\r\nEmpty=\r\n\r\n"},
+        {"lone line breaks stay on one line", true, false,
+         [](LangFileFixture &f, TNodeHandle h) { f.SetValue(likConstant, "L", h, "a\nb\rc"); },
+         "[constants]\r\nL=a\\nb\\nc\r\n\r\n"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        S.vstLangs.Clear();
+        S.vstLangFiles.Clear();
+        while (S.LangColumnCount() > 0)
+            S.RemoveLangColumn(1);
+        const TNodeHandle h = AddFileRow("w.de.lng");
+        c.fill(*this, h);
+        QStringList errors;
+        ASSERT_TRUE(SaveLangFiles(S, {c.utf8, c.byIDs}, &errors)) << errors.join('\n').toStdString();
+        const QByteArray bytes = ReadBytes(Path("w.de.lng"));
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8);
+        const QByteArray header = "[quorvel language file]\r\nlanguagename=Lang\r\nrtl=0\r\ndescription=\r\n"
+                                  "fileversion=\r\nauthor=\r\n\r\n";
+        EXPECT_EQ(bytes.mid(c.utf8 ? 3 : 0).toStdString(), (header + c.expected).toStdString());
+    }
+}
+
+TEST_F(LangFileFixture, DoNotSaveAsValueTagLeavesTheItemOutOfEveryFile)
+{
+    const TNodeHandle de = AddFileRow("v.de.lng"), fr = AddFileRow("v.fr.lng");
+    const TNodeHandle tag = S.AddTagNode(TMainState::TagDoNotSave, 0, {}, "dns", true, false);
+    TLangItem *item = SetValue(likConstant, "Tagged", de, "x");
+    SetValue(likConstant, "Tagged", fr, "y");
+    S.SetItemTag(item, tag, false, 2); // on the French value only
+    SetValue(likConstant, "Plain", de, "p");
+    ASSERT_TRUE(SaveLangFiles(S, {}));
+    EXPECT_FALSE(ReadBytes(Path("v.de.lng")).contains("Tagged"));
+    EXPECT_FALSE(ReadBytes(Path("v.fr.lng")).contains("Tagged"));
+    EXPECT_TRUE(ReadBytes(Path("v.de.lng")).contains("Plain=p"));
+}
+
+TEST_F(LangFileFixture, HeaderFallsBackToTheProjectAndProgressRuns20To90)
+{
+    CurrentProject.Description = "Project text";
+    CurrentProject.Version = "2.0";
+    CurrentProject.Author = "Team";
+    const TNodeHandle h = AddFileRow("h.ar.lng", "Arabic");
+    S.vstLangFiles.Data(h)->Author = "Own";
+    S.vstLangFiles.Data(h)->BiDiRTL = true;
+    for (int i = 0; i < 120; ++i)
+        SetValue(likConstant, QStringLiteral("S%1").arg(i), h, "v");
+    ASSERT_TRUE(SaveLangFiles(S, {}));
+    TLangFileContent c;
+    ASSERT_TRUE(ReadLangFileContent(Path("h.ar.lng"), c));
+    EXPECT_EQ(c.Description, "Project text");
+    EXPECT_EQ(c.Version, "2.0");
+    EXPECT_EQ(c.Author, "Own");
+    EXPECT_TRUE(c.BiDiRTL);
+    ASSERT_GE(Window.Progress.size(), 3u);
+    EXPECT_EQ(Window.Progress[0], 20 + 29); // after 50 of 120
+    EXPECT_EQ(Window.Progress.back(), 90);
+    EXPECT_EQ(S.vstLangFiles.Data(h)->SaveIni, nullptr);
+}
+
+TEST_F(LangFileFixture, LinesThatWouldBeMisreadAreRefusedAndNamed)
+{
+    const TNodeHandle h = AddFileRow("r.de.lng");
+    SetValue(likMessage, ";Comment-like", h, "v");
+    SetValue(likMessage, "Bracket value", h, "[section]");
+    SetValue(likMessage, " Padded", h, "v");
+    SetValue(likMessage, "Blank text", h, "   ");
+    SetValue(likMessage, "Empty text", h, "");
+    SetValue(likMessage, "a = b", h, "v");
+    SetValue(likConstant, "Has=Equals", h, "v");
+    SetValue(likProperty, "messages.Button1.Caption", h, "v");
+    SetValue(likMessage, "Fine", h, "a = b ; [x]");
+    SetValue(likConstant, "Kept", h, "ok");
+    QStringList errors;
+    EXPECT_FALSE(SaveLangFiles(S, {}, &errors));
+    EXPECT_EQ(errors.size(), 8) << errors.join('\n').toStdString();
+    for (const char *id : {";Comment-like", "Bracket value", " Padded", "Blank text", "Empty text", "a = b",
+                           "Has=Equals", "messages.Button1.Caption"})
+        EXPECT_TRUE(errors.join('\n').contains(QStringLiteral("\"%1\"").arg(id))) << id;
+    EXPECT_TRUE(errors.front().startsWith(Path("r.de.lng")));
+    // What was written reads back as written.
+    TLangFileContent c;
+    ASSERT_TRUE(ReadLangFileContent(Path("r.de.lng"), c));
+    ASSERT_EQ(c.Entries.size(), 2u);
+    EXPECT_EQ(c.Entries[0].ID, "Kept");
+    EXPECT_EQ(c.Entries[1].ID, "Fine");
+    EXPECT_EQ(c.Entries[1].Value, "a=b ; [x]"); // blanks around the first "=" go, as in every reader
+}
+
+TEST_F(LangFileFixture, AnsiThatCannotHoldTheTextIsReportedAndTheOldFileKept)
+{
+    WriteBytes(Path("j.ja.lng"), "[constants]\r\nOld=1\r\n");
+    const TNodeHandle ja = AddFileRow("j.ja.lng");
+    const TNodeHandle de = AddFileRow("j.de.lng");
+    SetValue(likConstant, "S", ja, u8"日本");
+    SetValue(likConstant, "S", de, "gut");
+    QStringList errors;
+    EXPECT_FALSE(SaveLangFiles(S, {false, false}, &errors));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(Path("j.ja.lng")));
+    EXPECT_TRUE(errors[0].contains(u8"日本")) << errors[0].toStdString();
+    EXPECT_EQ(ReadBytes(Path("j.ja.lng")), QByteArray("[constants]\r\nOld=1\r\n"));
+    EXPECT_TRUE(ReadBytes(Path("j.de.lng")).contains("S=gut"));
+}
+
+TEST_F(LangFileFixture, FailedWriteIsReportedAndOtherFilesAreWritten)
+{
+    QDir().mkpath(Path("taken.de.lng")); // a folder where the file should go
+    WriteBytes(Path("blocker"), "file");
+    const TNodeHandle bad = AddFileRow("taken.de.lng");
+    TNodeHandle noFolder;
+    TLangFileInfo *f = S.vstLangFiles.AddChild(NoNode, &noFolder);
+    SetLangFileInfoName(*f, Path("blocker/sub/x.fr.lng"), CurrentProject.FileName);
+    S.AddLangColumn("fr", "French", false, false);
+    const TNodeHandle ok = AddFileRow("fine.it.lng");
+    SetValue(likConstant, "S", bad, "a");
+    SetValue(likConstant, "S", noFolder, "b");
+    SetValue(likConstant, "S", ok, "c");
+    QStringList errors;
+    EXPECT_FALSE(SaveLangFiles(S, {}, &errors));
+    ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.join('\n').contains(Path("taken.de.lng")));
+    EXPECT_TRUE(errors.join('\n').contains(Path("blocker/sub/x.fr.lng")));
+    EXPECT_TRUE(ReadBytes(Path("fine.it.lng")).contains("S=c"));
+}
+
+// ---------------------------------------------------------------- round trip
+
+namespace {
+
+QString RandomText(QRandomGenerator &rng)
+{
+    static const QStringList pieces = {"a", "Z", "0", " ", "=", ";", "[", "]", "\\", "\\n", "\t", "\r\n",
+                                       u8"ä", u8"Ω", u8"日本", u8"עברית", u8"русский", u8"😀", ".", "%s", "&"};
+    QString s;
+    const int n = int(rng.bounded(1, 12));
+    for (int i = 0; i < n; ++i)
+        s += pieces[int(rng.bounded(pieces.size()))];
+    return s;
+}
+
+QString RandomName(QRandomGenerator &rng, int length)
+{
+    static const QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+    QString s;
+    for (int i = 0; i < length; ++i)
+        s += chars[int(rng.bounded(chars.size()))];
+    return u'x' + s;
+}
+
+// What the reader gives back for a stored value: the line trimmed; a
+// message line also loses the blanks around its first "=".
+QString Expected(TLangItemKind kind, const QString &stored)
+{
+    QString v = stored;
+    while (!v.isEmpty() && v.front().unicode() <= 0x20)
+        v.remove(0, 1);
+    while (!v.isEmpty() && v.back().unicode() <= 0x20)
+        v.chop(1);
+    if (kind == likMessage) {
+        const qsizetype eq = v.indexOf(u'=');
+        if (eq >= 0)
+            v = v.left(eq).trimmed() + u'=' + v.mid(eq + 1).trimmed();
+    }
+    return v;
+}
+
+} // namespace
+
+TEST_F(LangFileFixture, RandomItemsSurviveWriteThenRead)
+{
+    QRandomGenerator rng(20240611);
+    const TNodeHandle de = AddFileRow("rt.de.lng", u8"Deutsch"), ja = AddFileRow("rt.ja.lng", u8"日本語");
+    struct TWant
+    {
+        TLangItemKind kind;
+        QString id, de, ja;
+    };
+    std::vector<TWant> wants;
+    for (int i = 0; i < 600; ++i) {
+        const TLangItemKind kind = TLangItemKind(i % 3);
+        QString id;
+        if (kind == likProperty)
+            id = QStringLiteral("TForm%1.%2.Caption").arg(rng.bounded(5)).arg(RandomName(rng, 6));
+        else if (kind == likConstant)
+            id = (i % 2 ? QStringLiteral("@Unit1.") : QString()) + RandomName(rng, 8) + QString::number(i);
+        else
+            id = RandomName(rng, 4) + QStringLiteral(" msg = ; [%1]").arg(i).replace(" = ", "=");
+        const QString d = EscapeLangText(RandomText(rng)), j = EscapeLangText(RandomText(rng));
+        // A message text that would not read back is refused; keep them out.
+        if (!LangLineProblem(kind, id, d).isEmpty() || !LangLineProblem(kind, id, j).isEmpty())
+            continue;
+        SetValue(kind, id, de, d);
+        SetValue(kind, id, ja, j);
+        wants.push_back({kind, id, d, j});
+    }
+    ASSERT_GT(wants.size(), 400u);
+    {
+        QStringList errors;
+        ASSERT_TRUE(SaveLangFiles(S, {true, false}, &errors)) << errors.join('\n').toStdString();
+        TMainState back;
+        TNodeHandle rows[2];
+        for (int k = 0; k < 2; ++k) {
+            TLangFileInfo *f = back.vstLangFiles.AddChild(NoNode, &rows[k]);
+            SetLangFileInfoName(*f, Path(k ? "rt.ja.lng" : "rt.de.lng"), CurrentProject.FileName);
+            ASSERT_TRUE(LoadLangFile(back, rows[k]));
+        }
+        EXPECT_EQ(back.vstLangFiles.Data(rows[1])->LangName, u8"日本語");
+        EXPECT_EQ(back.vstLangs.RootNodeCount(), int(wants.size()));
+        const int cde = back.ColumnOfLangCode("de"), cja = back.ColumnOfLangCode("ja");
+        for (const TWant &w : wants) {
+            const TLangItem *item = back.Item(back.FindItemByID(w.id));
+            ASSERT_NE(item, nullptr) << w.id.toStdString();
+            EXPECT_EQ(item->Kind, w.kind);
+            EXPECT_EQ(item->ID, w.id);
+            EXPECT_EQ(item->Values[size_t(cde - 1)].Text, Expected(w.kind, w.de)) << w.id.toStdString();
+            EXPECT_EQ(item->Values[size_t(cja - 1)].Text, Expected(w.kind, w.ja)) << w.id.toStdString();
+            EXPECT_EQ(item->Values[size_t(cja - 1)].LangFile, rows[1]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- new files
+
+TEST_F(LangFileFixture, NewLangFileWritesHeaderKeepsContentAndAddsColumn)
+{
+    LCNames.Add("de=German");
+    WriteBytes(Path("n.de.lng"), "\xEF\xBB\xBF[constants]\r\nKeep=me\r\n");
+    const TNodeHandle row = NewLangFile(S, "n.de.lng", false, "3.1", "Au", "Desc");
+    ASSERT_TRUE(row);
+    const TLangFileInfo *f = S.vstLangFiles.Data(row);
+    EXPECT_EQ(f->FileName, Path("n.de.lng"));
+    EXPECT_EQ(f->LangName, "German");
+    EXPECT_FALSE(f->NotFound);
+    EXPECT_GT(S.ColumnOfLangCode("de"), 0);
+    EXPECT_TRUE(CurrentProject.Modified);
+    const QByteArray bytes = ReadBytes(Path("n.de.lng"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[constants]\r\nKeep=me\r\n\r\n[quorvel language file]\r\n"
+                                 "languagename=German\r\nrtl=0\r\nfileversion=3.1\r\nauthor=Au\r\n"
+                                 "description=Desc\r\n"))
+        << bytes.toStdString();
+    EXPECT_EQ(NewLangFile(S, Path("n.de.lng"), false, {}, {}, {}), row);
+    LCNames.Clear();
+}
+
+TEST_F(LangFileFixture, CreateLanguageFileNextToTheFocusedFile)
+{
+    const TNodeHandle de = AddFileRow("app.de.lng");
+    S.vstLangFiles.SetFocusedNode(de);
+    CurrentProject.Author = "Team";
+    const int column = CreateLanguageFile(S, "AR", "Arabic", true, false);
+    ASSERT_GT(column, 0);
+    EXPECT_EQ(S.ColumnLangCode(column), "ar");
+    const TNodeHandle ar = S.vstLangFiles.FocusedNode();
+    const TLangFileInfo *f = S.vstLangFiles.Data(ar);
+    EXPECT_EQ(f->FileName, Path("app.ar.lng"));
+    EXPECT_TRUE(f->BiDiRTL);
+    EXPECT_EQ(f->Version, "1.0");
+    TLangFileContent c;
+    ASSERT_TRUE(ReadLangFileContent(Path("app.ar.lng"), c));
+    EXPECT_EQ(c.LangName, "Arabic");
+    EXPECT_EQ(c.Author, "Team");
+    EXPECT_TRUE(c.BiDiRTL);
+    EXPECT_EQ(CreateLanguageFile(S, "ar", {}, false, false), -1); // that file is in the project now
+}
+
+// ---------------------------------------------------------------- zip copies
+
+TEST_F(LangFileFixture, ZipCopiesOneArchivePerCodeWithTheLanguageName)
+{
+    CurrentProject.ZipFiles = true;
+    CurrentProject.AdditionalSavePaths = "copies\r\n" + Path("abs");
+    const TNodeHandle a = AddFileRow("one.de.lng", u8"Deutsch"), b = AddFileRow("two.de.lng", u8"Deutsch");
+    const TNodeHandle c = AddFileRow("one.fr.lng", u8"Français");
+    SetValue(likConstant, "A", a, "1");
+    SetValue(likConstant, "B", b, "2");
+    SetValue(likConstant, "C", c, "3");
+    QStringList errors;
+    ASSERT_TRUE(SaveLangFiles(S, {}, &errors)) << errors.join('\n').toStdString();
+    for (const QString &folder : {Path("copies"), Path("abs")}) {
+        const QString archive = folder + QStringLiteral("/proj.de.lngz");
+        int err = 0;
+        zip_t *za = zip_open(archive.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+        ASSERT_NE(za, nullptr) << archive.toStdString();
+        int len = 0;
+        const char *comment = zip_get_archive_comment(za, &len, ZIP_FL_ENC_RAW);
+        EXPECT_EQ(QString::fromUtf8(comment, len), u8"Deutsch");
+        ASSERT_EQ(zip_get_num_entries(za, 0), 2);
+        EXPECT_STREQ(zip_get_name(za, 0, ZIP_FL_ENC_RAW), "one.de.lng");
+        EXPECT_STREQ(zip_get_name(za, 1, ZIP_FL_ENC_RAW), "two.de.lng");
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, 1, 0, &st), 0);
+        const QByteArray want = ReadBytes(Path("two.de.lng"));
+        EXPECT_EQ(qint64(st.size), want.size());
+        zip_file_t *zf = zip_fopen_index(za, 1, 0);
+        QByteArray got(qsizetype(st.size), '\0');
+        EXPECT_EQ(zip_fread(zf, got.data(), st.size), zip_int64_t(st.size));
+        zip_fclose(zf);
+        EXPECT_EQ(got, want);
+        zip_close(za);
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/proj.fr.lngz")));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/one.de.lng")));
+    }
+}
+
+TEST_F(LangFileFixture, PlainCopiesGoToEachSaveLocation)
+{
+    CurrentProject.AdditionalSavePaths = "out";
+    const TNodeHandle a = AddFileRow("one.de.lng");
+    SetValue(likConstant, "A", a, "1");
+    ASSERT_TRUE(SaveLangFiles(S, {}));
+    EXPECT_EQ(ReadBytes(Path("out/one.de.lng")), ReadBytes(Path("one.de.lng")));
+}
