@@ -26,9 +26,19 @@ void resizeArray(Value& v, const std::vector<int64_t>& dims, size_t level, const
     v = makeArr(0);
     return;
   }
+  ArrObj* src = v.arr();
+  if (v.k == VK::Arr && src && src->rc == 1) {
+    // Not shared: grow or shrink in place (the vector grows geometrically, so
+    // a loop that adds one element at a time stays linear).
+    size_t old = src->v.size();
+    if (size_t(n) < old) src->v.resize(size_t(n));
+    else if (size_t(n) > old) src->v.resize(size_t(n), defaultValue(t->elem));
+    if (level + 1 < dims.size() && t->elem->k == TK::DArray)
+      for (size_t i = 0; i < size_t(n); i++) resizeArray(src->v[i], dims, level + 1, t->elem);
+    return;
+  }
   Value nv = makeArr(size_t(n));
   ArrObj* dst = nv.arr();
-  ArrObj* src = v.arr();
   size_t keep = src ? std::min(src->v.size(), size_t(n)) : 0;
   for (size_t i = 0; i < keep; i++) dst->v[i] = src->v[i];
   Value d = defaultValue(t->elem);
@@ -167,7 +177,11 @@ Value bInclExcl(Ctx& c, BuiltinExpr& b) {
 
 Value bWrite(Ctx& c, BuiltinExpr& b) {
   QString s;
-  for (Expr* a : b.args) s += a->eval(c).toString();
+  for (Expr* a : b.args) {
+    // Write prints Booleans in capitals, as Pascal's text files do.
+    if (a->type->k == TK::Bool) s += a->evalBool(c) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    else s += a->eval(c).toString();
+  }
   if (b.extra) s += QStringLiteral("\r\n");
   if (c.eng->onWrite) c.eng->onWrite(s);
   return Value();
@@ -183,12 +197,14 @@ Value bRead(Ctx& c, BuiltinExpr& b) {
 
 Value bAbs(Ctx& c, BuiltinExpr& b) {
   if (b.argType->k == TK::Int) {
+    // In the width of the argument: Abs(Low(Integer)) stays Low(Integer).
     int64_t v = b.args[0]->evalInt(c);
-    return Value::Int(v < 0 ? int64_t(0 - uint64_t(v)) : v);
+    if (b.argType->uns) return Value::Int(v);
+    return Value::Int(wrapInt(v < 0 ? int64_t(0 - uint64_t(v)) : v, b.type));
   }
   if (b.argType->k == TK::Variant) {
     Value v = b.args[0]->eval(c);
-    if (v.k == VK::Int) return Value::Int(v.i < 0 ? -v.i : v.i);
+    if (v.k == VK::Int) return Value::Int(v.i < 0 ? int64_t(0 - uint64_t(v.i)) : v.i);
     return Value::Float(std::fabs(v.toFloat()));
   }
   return Value::Float(std::fabs(b.args[0]->evalFloat(c)));
@@ -197,7 +213,7 @@ Value bAbs(Ctx& c, BuiltinExpr& b) {
 Value bSqr(Ctx& c, BuiltinExpr& b) {
   if (b.argType->k == TK::Int) {
     uint64_t v = uint64_t(b.args[0]->evalInt(c));
-    return Value::Int(int64_t(v * v));
+    return Value::Int(wrapInt(int64_t(v * v), b.type));
   }
   double d = b.args[0]->evalFloat(c);
   return Value::Float(d * d);
@@ -481,7 +497,10 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
       need(1, 1, id == BAbs ? "Abs" : "Sqr");
       Expr* x = expr(an[0]);
       if (!x->type->isNumeric() && x->type->k != TK::Variant) error(an[0]->pos, QStringLiteral("Number expected"));
-      Type* rt = x->type->k == TK::Int ? (x->type->size == 8 ? T.tInt64 : T.tInteger) : x->type->k == TK::Variant ? T.tVariant : T.tExtended;
+      Type* rt = x->type->k == TK::Int
+                     ? (x->type->size == 8 ? (x->type->uns ? T.tUInt64 : T.tInt64)
+                        : x->type->uns && x->type->size == 4 ? T.tCardinal : T.tInteger)
+                     : x->type->k == TK::Variant ? T.tVariant : T.tExtended;
       auto* b = make(id == BAbs ? bAbs : bSqr, rt);
       b->args = {x};
       b->argType = x->type->k == TK::Variant && id == BSqr ? T.tExtended : x->type;

@@ -170,7 +170,10 @@ Expr* Compiler::binary(int op, Node* an, Node* bn, Pos pos) {
     error(pos, QStringLiteral("Operator not applicable to '%1' and '%2'").arg(ta->display(), tb->display()));
   // Width of integer arithmetic.
   Type* rt;
-  if (ta->size == 8 || tb->size == 8) rt = (ta->uns && tb->uns) ? T.tUInt64 : T.tInt64;
+  // A non-negative constant next to a UInt64 counts as unsigned, so that
+  // U div 7 divides without sign.
+  auto unsignedSide = [](Expr* x) { return x->type->uns || (x->isConst() && static_cast<ConstExpr*>(x)->v.i >= 0); };
+  if (ta->size == 8 || tb->size == 8) rt = (unsignedSide(a) && unsignedSide(b) && (ta->uns || tb->uns)) ? T.tUInt64 : T.tInt64;
   else if (ta->uns && tb->uns && (ta->size == 4 || tb->size == 4)) rt = T.tCardinal;
   else if ((ta->uns && ta->size == 4) || (tb->uns && tb->size == 4)) rt = T.tInt64;
   else rt = T.tInteger;

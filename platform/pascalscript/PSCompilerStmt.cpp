@@ -169,6 +169,15 @@ Stmt* Compiler::assign(Node* n) {
 Stmt* Compiler::callStmt(Node* n) {
   Item it = designator(n->kids[0]);
   Expr* x = finish(it, n->pos);
+  if (x->type->k == TK::ProcPtr && x->type->sig && !dynamic_cast<CallExpr*>(x)) {
+    // "P;" with a procedure variable P calls it, as "P();" does.
+    e_.scriptRoutines.push_back(std::make_unique<Routine>());
+    Routine* shape = e_.scriptRoutines.back().get();
+    shape->name = QStringLiteral("procedure variable");
+    shape->sig = x->type->sig;
+    shape->isHost = false;
+    x = call(shape, nullptr, 0, nullptr, -1, nullptr, n->pos, x);
+  }
   if (!dynamic_cast<CallExpr*>(x) && !dynamic_cast<BuiltinExpr*>(x))
     error(n->pos, QStringLiteral("Statement expected but expression found"));
   return newStmt<ExprStmt>(e_, x);

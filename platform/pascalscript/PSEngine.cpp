@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/pascalscript/PSCompiler.h"
+#include "platform/pascalscript/PSFormat.h"
 #include "platform/pascalscript/PSParser.h"
 
 namespace pscript {
@@ -133,6 +134,12 @@ void Engine::installBuiltins() {
   registerFunction(QStringLiteral("constructor Create(const Msg: string);"), [](TPSCallArgs& a) {
     static_cast<ExceptionObj*>(a.Self())->message = a.Str(0);
   }, exceptionClassInfo);
+  registerFunction(QStringLiteral("constructor CreateFmt(const Msg: string; const Args: array of const);"),
+                   [](TPSCallArgs& a) {
+                     ArrObj* arr = a[1].arr();
+                     static const std::vector<Value> none;
+                     static_cast<ExceptionObj*>(a.Self())->message = FormatPas(a.Str(0), arr ? arr->v : none);
+                   }, exceptionClassInfo);
   registerProperty(exceptionClassInfo, QStringLiteral("Message: string"),
                    [](TPSCallArgs& a) { a.SetResult(Value::Str(static_cast<ExceptionObj*>(a.Self())->message)); },
                    [](TPSCallArgs& a) { static_cast<ExceptionObj*>(a.Self())->message = a.Str(0); }, false);
@@ -377,6 +384,7 @@ bool Engine::execute(const std::function<void()>& body) {
     ctx.sp = ctx.stackBase;
     ctx.fp = nullptr;
     ctx.depth = 0;
+    ctx.stackFloor = nativeStackFloor();
     ctx.handling.clear();
     stopFlag = false;
   }

@@ -1,5 +1,6 @@
 #include "platform/pascalscript/PSFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,11 +31,57 @@ QString groupThousands(const QString& intPart) {
   return r;
 }
 
+// v with prec decimals. The value is taken to 15 significant digits first and
+// then rounded half away from zero, so 0.125 gives 0.13 and 1.005 gives 1.01
+// (binary rounding of the C library would give 0.12 and 1.00).
 QString fixed(double v, int prec) {
-  char buf[512];
-  if (std::fabs(v) >= 1e300) return FloatToStrPas(v);
-  std::snprintf(buf, sizeof buf, "%.*f", prec, v);
-  return QString::fromLatin1(buf);
+  if (std::isnan(v) || std::isinf(v) || std::fabs(v) >= 1e300) return FloatToStrPas(v);
+  prec = std::clamp(prec, 0, 300);
+  if (v == 0) return prec > 0 ? QStringLiteral("0.") + QString(prec, QChar('0')) : QStringLiteral("0");
+  QString digits;
+  int e;
+  decimalDigits(v, 15, digits, e);
+  // digits d1 d2 ... d15 stand for d1.d2...d15 * 10^e; keep the ones before
+  // the (prec+1)-th decimal.
+  int keep = e + 1 + prec;
+  QString kept;
+  if (keep >= int(digits.size())) {
+    kept = digits + QString(keep - int(digits.size()), QChar('0'));
+  } else if (keep >= 0) {
+    kept = digits.left(keep);
+    if (digits[keep] >= QChar('5')) {
+      int k = keep - 1;
+      for (; k >= 0; k--) {
+        if (kept[k] == QChar('9')) {
+          kept[k] = QChar('0');
+        } else {
+          kept[k] = QChar(kept[k].unicode() + 1);
+          break;
+        }
+      }
+      if (k < 0) {
+        kept.prepend(QChar('1'));
+        e++;
+      }
+    }
+  }
+  // kept now holds the digits of round(|v| * 10^prec); place the point.
+  int intLen = int(kept.size()) - prec;
+  QString ip, fp;
+  if (intLen > 0) {
+    ip = kept.left(intLen);
+    fp = kept.mid(intLen);
+  } else {
+    ip = QStringLiteral("0");
+    fp = QString(-intLen, QChar('0')) + kept;
+  }
+  while (ip.size() > 1 && ip.startsWith(QChar('0'))) ip.remove(0, 1);
+  bool zero = true;
+  for (QChar c : ip + fp)
+    if (c != QChar('0')) zero = false;
+  QString r = (v < 0 && !zero ? QStringLiteral("-") : QString()) + ip;
+  if (prec > 0) r += QChar('.') + fp;
+  return r;
 }
 
 [[noreturn]] void badFormat(const QString& fmt) {
@@ -93,7 +140,7 @@ QString FormatPas(const QString& fmt, const std::vector<Value>& args) {
       bool any = false;
       v = 0;
       while (i < n && fmt[i].isDigit()) {
-        v = v * 10 + fmt[i].digitValue();
+        if (v < 100000000) v = v * 10 + fmt[i].digitValue();
         i++;
         any = true;
       }
@@ -102,9 +149,11 @@ QString FormatPas(const QString& fmt, const std::vector<Value>& args) {
     int num = 0;
     bool left = false;
     int width = -1, prec = -1;
+    // An argument index is digits followed by ':'; a '*' here is a width.
     int save = i;
-    if (readNum(num) && i < n && fmt[i] == QChar(':')) {
-      argi = size_t(num);
+    while (i < n && fmt[i].isDigit()) i++;
+    if (i > save && i < n && fmt[i] == QChar(':')) {
+      argi = size_t(fmt.mid(save, i - save).toULongLong());
       i++;
     } else {
       i = save;
@@ -133,7 +182,7 @@ QString FormatPas(const QString& fmt, const std::vector<Value>& args) {
         if (!isInt) badFormat(fmt.mid(start, i - start + 1));
         int64_t v = a.i;
         if (type == QChar('u') && v < 0) v = int64_t(uint32_t(v));
-        QString digits = QString::number(v < 0 ? -v : v);
+        QString digits = QString::number(v < 0 ? 0 - uint64_t(v) : uint64_t(v));
         if (prec > 0 && digits.size() < prec) digits = QString(prec - digits.size(), QChar('0')) + digits;
         s = (v < 0 ? QStringLiteral("-") : QString()) + digits;
         break;

@@ -1,9 +1,34 @@
 #include <cmath>
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 #include "platform/pascalscript/PSEngine.h"
 #include "platform/pascalscript/PSNodesStmt.h"
 
 namespace pscript {
+
+uintptr_t nativeStackFloor() {
+#if defined(__SANITIZE_ADDRESS__)
+  const uintptr_t reserve = uintptr_t(2) << 20;
+#else
+  const uintptr_t reserve = uintptr_t(512) << 10;
+#endif
+  char here;
+  const uintptr_t top = reinterpret_cast<uintptr_t>(&here);
+  uintptr_t avail = uintptr_t(1) << 20;  // assumed when the thread's stack is unknown
+#if defined(__linux__)
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* lo = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &lo, &size) == 0 && lo && top > reinterpret_cast<uintptr_t>(lo))
+      avail = top - reinterpret_cast<uintptr_t>(lo);
+    pthread_attr_destroy(&attr);
+  }
+#endif
+  return avail > reserve * 2 ? top - (avail - reserve) : top - avail / 2;
+}
 
 void raiseError(Ctx& c, const char* cls, const QString& msg) {
   ScriptException e;
@@ -24,14 +49,14 @@ int64_t IntBin::evalInt(Ctx& c) {
     case OpMul: r = int64_t(ux * uy); break;
     case OpDiv:
       if (y == 0) raiseError(c, "EDivByZero", QStringLiteral("Division by zero"));
-      if (y == -1) r = int64_t(0 - ux);
-      else if (type->uns && type->size == 8) r = int64_t(ux / uy);
+      if (type->uns && type->size == 8) r = int64_t(ux / uy);
+      else if (y == -1) r = int64_t(0 - ux);
       else r = x / y;
       break;
     case OpMod:
       if (y == 0) raiseError(c, "EDivByZero", QStringLiteral("Division by zero"));
-      if (y == -1) r = 0;
-      else if (type->uns && type->size == 8) r = int64_t(ux % uy);
+      if (type->uns && type->size == 8) r = int64_t(ux % uy);
+      else if (y == -1) r = 0;
       else r = x % y;
       break;
     case OpAnd: r = x & y; break;
@@ -319,7 +344,8 @@ Value callRoutine(Ctx& c, Routine* rt, Value* args, int nargs, Frame* link, TPSO
   if (!rt->body) raiseError(c, "Exception", QStringLiteral("Routine '%1' has no body").arg(rt->name));
   int fs = rt->frameSize;
   Value* base = c.sp;
-  if (base + fs > c.stackEnd || c.depth >= 1000) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
+  if (base + fs > c.stackEnd || c.depth >= 1000 || nativeStackLow(c))
+    raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
   c.sp = base + fs;
   CallGuard g(c, base, fs);
   for (int i = 0; i < nargs; i++) base[i] = std::move(args[i]);
@@ -372,7 +398,7 @@ Value CallExpr::eval(Ctx& c) {
   int n = int(args.size());
   if (rt->isHost) {
     Value* base = c.sp;
-    if (base + n + 1 > c.stackEnd) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
+    if (base + n + 1 > c.stackEnd || nativeStackLow(c)) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
     c.sp = base + n;
     CallGuard g(c, base, n);
     for (int i = 0; i < n; i++) base[i] = byRef[size_t(i)] ? Value::RefTo(args[size_t(i)]->ref(c)) : args[size_t(i)]->eval(c);
@@ -389,7 +415,8 @@ Value CallExpr::eval(Ctx& c) {
   // Script routine: the arguments go straight into its frame.
   int fs = rt->frameSize;
   Value* base = c.sp;
-  if (base + fs > c.stackEnd || c.depth >= 1000) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
+  if (base + fs > c.stackEnd || c.depth >= 1000 || nativeStackLow(c))
+    raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
   c.sp = base + fs;
   CallGuard g(c, base, fs);
   for (int i = 0; i < n; i++) base[i] = byRef[size_t(i)] ? Value::RefTo(args[size_t(i)]->ref(c)) : args[size_t(i)]->eval(c);

@@ -29,6 +29,26 @@ void Parser::fail(const QString& what) {
   throw CompileError(tok_.pos, QStringLiteral("%1 expected but %2 found").arg(what, describe(tok_)));
 }
 
+Parser::NestGuard::NestGuard(Parser& parser) : p(parser) {
+  if (++p.nest_ > kMaxNesting) {
+    p.nest_--;
+    throw CompileError(p.tok_.pos, QStringLiteral("Nesting too deep"));
+  }
+}
+
+// Left-associative operator chains are built by loops, not recursion, so
+// their depth is measured on the finished tree (without recursing).
+void Parser::checkTreeDepth(Node* root) {
+  std::vector<std::pair<Node*, int>> todo{{root, 1}};
+  while (!todo.empty()) {
+    auto [n, d] = todo.back();
+    todo.pop_back();
+    if (d > kMaxNesting) throw CompileError(n->pos, QStringLiteral("Nesting too deep"));
+    for (Node* k : n->kids)
+      if (k) todo.push_back({k, d + 1});
+  }
+}
+
 bool Parser::acceptSym(const char* s) {
   if (!isSym(s)) return false;
   advance();
@@ -77,6 +97,7 @@ Node* Parser::parseProgram() {
     prog->kids.push_back(u);
   }
   prog->kids.push_back(parseBlock(true));
+  checkTreeDepth(prog);
   return prog;
 }
 
@@ -191,6 +212,7 @@ void Parser::parseParams(Node* owner) {
 }
 
 Node* Parser::parseRoutine() {
+  NestGuard nest(*this);
   Node* r = mk(NK::RoutineDecl);
   r->i = tok_.low == QLatin1String("function") ? 1 : 0;
   advance();
@@ -228,6 +250,7 @@ Node* Parser::parseRoutine() {
 }
 
 Node* Parser::parseConstInit() {
+  NestGuard nest(*this);
   if (!isSym("(")) return parseExpr();
   Node* list = mk(NK::SetLit);
   list->op = 1;
@@ -270,6 +293,7 @@ Node* Parser::parseConstInit() {
 // ---------------------------------------------------------------- types
 
 Node* Parser::parseType() {
+  NestGuard nest(*this);
   Pos p = tok_.pos;
   if (acceptKw("packed")) p = tok_.pos;
   if (isKw("string")) {
@@ -482,6 +506,7 @@ void Parser::parseStatementList(Node* list, const char* end1, const char* end2) 
 }
 
 Node* Parser::parseStatement() {
+  NestGuard nest(*this);
   Pos p = tok_.pos;
   if (isKw("begin")) return parseCompound();
   if (isKw("if")) return parseIf();
@@ -692,6 +717,7 @@ static int relOp(const Token& t) {
 }
 
 Node* Parser::parseExpr() {
+  NestGuard nest(*this);
   Node* a = parseSimple();
   for (;;) {
     int op = relOp(tok_);
@@ -762,6 +788,7 @@ Node* Parser::parseSetLiteral() {
 }
 
 Node* Parser::parseFactor() {
+  NestGuard nest(*this);
   Pos p = tok_.pos;
   switch (tok_.kind) {
     case Tok::Int: {

@@ -70,6 +70,18 @@ class Parser {
   Node* parseDesignatorTail(Node* base);
   Node* parseSetLiteral();
 
+  // Bounds the recursion of the parser and the depth of the tree it builds,
+  // so that deeply nested input gives a compile error instead of exhausting
+  // the native stack here, in the compiler or in the executor.
+  static constexpr int kMaxNesting = 1000;
+  struct NestGuard {
+    Parser& p;
+    explicit NestGuard(Parser& parser);
+    ~NestGuard() { p.nest_--; }
+  };
+  void checkTreeDepth(Node* root);
+
+  int nest_ = 0;
   Preprocessor* pp_ = nullptr;
   Lexer* lex_ = nullptr;
   AstArena& arena_;

@@ -2,6 +2,7 @@
 // Executable tree: expression and statement nodes, routines, frames and the
 // execution context.
 
+#include <cstdint>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -54,7 +55,19 @@ struct Ctx {
   std::atomic<bool>* stop = nullptr;
   std::vector<Value> handling;  // exceptions being handled (for a bare raise)
   int depth = 0;
+  // Lowest native stack address calls may reach (see nativeStackFloor).
+  uintptr_t stackFloor = 0;
 };
+
+// The address below which a run counts as a stack overflow: the end of the
+// current thread's stack less a reserve for the deepest expression and the
+// host routines it may call.
+uintptr_t nativeStackFloor();
+// True when the native stack has grown past the floor of the run.
+inline bool nativeStackLow(const Ctx& c) {
+  char here;
+  return reinterpret_cast<uintptr_t>(&here) < c.stackFloor;
+}
 
 struct Expr {
   Type* type = nullptr;
