@@ -109,6 +109,10 @@ int main()
         return 1;
     }
     const std::vector<fs::path> files = PascalFiles();
+    if (files.empty()) {
+        std::printf("No Pascal files under %s: install the Debian package fpc-source-3.2.2.\n", SourceRoot);
+        return 1;
+    }
 
     Clock::time_point start = Clock::now();
     std::vector<std::string> contents;

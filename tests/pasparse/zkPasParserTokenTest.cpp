@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <random>
 #include <string>
 
 namespace {
@@ -280,6 +281,60 @@ TEST(TokenizerPositions, TokensPutTogetherGiveTheText)
         }
         EXPECT_EQ(parser.Token().ID, tkNull);
         EXPECT_EQ(joined, text);
+    }
+}
+
+// Random texts made of the characters that start or end tokens: every scan
+// and walk ends, the tokens give the text back, and each token's line
+// number and line start follow from the line breaks before it.
+TEST(TokenizerPositions, RandomTextsEndAndKeepTheirLines)
+{
+    const std::u16string pieces[] = {
+        u"'", u"#", u"$", u"{", u"}", u"(", u"*", u")", u"/", u".", u":", u"=", u"<", u">",
+        u"_", u"a", u"e", u"9", u"0", u" ", u"\t", u"\r", u"\n", u"\r\n", u"(*", u"*)", u"//",
+        u"..", u"#$", u"begin", u"end", u"class", u"procedure", std::u16string(1, char16_t(0)),
+        u"\u00E9", u"\xD83D", u"\xDE00"};
+    std::mt19937 random(4101);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        for (int n = int(random() % 30); n > 0; --n)
+            text += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(testing::Message() << "round " << round);
+
+        TzkPasParser parser;
+        parser.SetOrigin(text);
+        std::u16string joined;
+        std::int32_t expected = 1, line = 0, linePos = 0;
+        for (std::size_t n = 0;; ++n) {
+            ASSERT_LE(n, text.size() + 1) << "the scan does not end";
+            parser.NextToken();
+            const TzkPasToken &t = parser.Token();
+            ASSERT_EQ(t.Position, expected);
+            if (t.ID == tkNull)
+                break;
+            ASSERT_EQ(t.LineNumber, line);
+            ASSERT_EQ(t.LinePos, linePos);
+            ASSERT_GT(t.Length, 0);
+            joined += t.DataView();
+            expected = t.Position + t.Length;
+            // The line breaks in the token: CR LF, a lone CR or a lone LF.
+            for (std::int32_t i = t.Position; i < expected; ++i) {
+                const char16_t c = text[std::size_t(i - 1)];
+                if (c == u'\n' || (c == u'\r' && !(std::size_t(i) < text.size() && text[std::size_t(i)] == u'\n'))) {
+                    ++line;
+                    linePos = i + 1;
+                }
+            }
+        }
+        ASSERT_EQ(joined, text);
+
+        TzkPasParser classes, objects, methods;
+        classes.SetOrigin(text);
+        classes.NextClassLine();
+        objects.SetOrigin(text);
+        objects.NextObjectLine();
+        methods.SetOrigin(text);
+        EXPECT_GE(methods.GetMethodImpLine(u"a", u"e"), -1);
     }
 }
 

@@ -160,7 +160,8 @@ TEST(TokenizerWalks, GetSubString)
     TzkPasParser parser;
     parser.SetOrigin(u"abc\r\ndef\nx");
     EXPECT_EQ(parser.GetSubString(1, 4), u"abc");
-    EXPECT_EQ(parser.GetSubString(5, 6), u"\n"); // LF at EndPos comes along
+    EXPECT_EQ(parser.GetSubString(1, 5), u"abc\r\n"); // the LF at EndPos comes along
+    EXPECT_EQ(parser.GetSubString(5, 6), u"\n");
     EXPECT_EQ(parser.GetSubString(6, 9), u"def\n");
     EXPECT_EQ(parser.GetSubString(10, 50), u"x");
     EXPECT_EQ(parser.GetSubString(4, 4), u"");

@@ -8,7 +8,8 @@
 // in the encoding of the locale.
 //
 // Exit code: 0 when the file was read and its literals written, 1 when the
-// file could not be read or the output not written, 2 for a usage error.
+// file could not be read, the output not written or memory ran out, 2 for a
+// usage error (no file name, or a code page that is not known).
 #include "Charsets.h"
 #include "pasparse/PasSourceText.h"
 #include "pasparse/StrScan.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -68,9 +70,9 @@ bool DecodeFile(const std::string &bytes, std::u16string &text)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The run itself; exceptions (only a failed allocation can throw) are left
+// to main.
+int Run(int argc, char *argv[])
 {
     if (argc < 2) {
         std::fprintf(stderr, "Usage: %s FILE\n", ProgramName);
@@ -99,4 +101,16 @@ int main(int argc, char *argv[])
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, e.what());
+        return 1;
+    }
 }
