@@ -2,6 +2,7 @@
 // fpc-source-3.2.2), and the string-scan tool on the largest of them next
 // to grep -c reading the same files.
 #include "pasparse/PasSourceText.h"
+#include "tests/pasparse/FpcSources.h"
 #include "pasparse/zkPasParser.h"
 
 #include <algorithm>
@@ -21,44 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const SourceRoot = "/usr/share/fpcsrc/3.2.2";
+using fpcsources::PascalFiles;
+using fpcsources::ReadBytes;
+using fpcsources::SourceRoot;
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-std::vector<fs::path> PascalFiles()
-{
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(SourceRoot, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec))
-            continue;
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (ext == ".pp" || ext == ".pas" || ext == ".inc")
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// The whole file; empty when it cannot be read.
-std::string ReadBytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string bytes;
-    if (!in)
-        return bytes;
-    bytes.resize(std::size_t(in.tellg()));
-    in.seekg(0);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    return bytes;
 }
 
 // Runs a program (searched in PATH when usePath) with its output thrown

@@ -1,6 +1,7 @@
 // The tokenizer over the Free Pascal sources (Debian package
 // fpc-source-3.2.2): every file ends, and its tokens give its text back.
 #include "pasparse/PasSourceText.h"
+#include "tests/pasparse/FpcSources.h"
 #include "pasparse/StrScan.h"
 #include "pasparse/zkPasParser.h"
 
@@ -20,37 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const SourceRoot = "/usr/share/fpcsrc/3.2.2";
-
-std::vector<fs::path> PascalFiles()
-{
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(SourceRoot, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec))
-            continue;
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (ext == ".pp" || ext == ".pas" || ext == ".inc")
-            files.push_back(it->path());
-    }
-    return files;
-}
-
-// The whole file; empty when it cannot be read.
-std::string ReadBytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string bytes;
-    if (!in)
-        return bytes;
-    bytes.resize(std::size_t(in.tellg()));
-    in.seekg(0);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    return bytes;
-}
+using fpcsources::PascalFiles;
+using fpcsources::ReadBytes;
+using fpcsources::SourceRoot;
 
 // Empty when the file's tokens give its text back, else what went wrong.
 std::string CheckFile(const fs::path &path)
