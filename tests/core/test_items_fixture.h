@@ -2,6 +2,7 @@
 // A main state with the grid's ID column, the built-in tags and a
 // language-file list finder, for the items and tags tests.
 #include "core/MainState.h"
+#include "tests/common/MainStateTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -69,20 +70,8 @@ struct TGridFixture : ::testing::Test
         Imported = S.AddTagNode("imported", 0xFF0000, {}, "Imported", false, false);
         Comment = S.AddTagNode("comment", 0xC0C0C0, {}, "comment", true, true);
     }
-    void Langs(std::initializer_list<const char *> codes)
-    {
-        for (const char *c : codes)
-            S.AddLangColumn(c, QString("Lang ") + c, false, false);
-    }
-    TNodeHandle AddFile(const QString &fileID, const QString &code)
-    {
-        TNodeHandle h;
-        TLangFileInfo *f = S.vstLangFiles.AddChild(NoNode, &h);
-        f->FileID = fileID;
-        f->LangCode = code;
-        f->FileName = "/p/" + fileID + "." + code + ".lng";
-        return h;
-    }
+    void Langs(std::initializer_list<const char *> codes) { AddTestLangs(S, codes); }
+    TNodeHandle AddFile(const QString &fileID, const QString &code) { return AddTestLangFile(S, fileID, code); }
     TLangItem *NewItem(const QString &id, TLangItemKind kind = likConstant, TNodeHandle *row = nullptr)
     {
         const TNodeHandle h = S.AddItemNode(kind, id);

@@ -2,6 +2,7 @@
 // A main state with the built-in "translate" and "imported" tags and a few
 // language columns, and the units of the source string scans.
 #include "core/MainState.h"
+#include "tests/common/MainStateTestUtil.h"
 #include "importexport/SourceStrings.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,6 @@
 
 #include <ostream>
 
-inline std::ostream &operator<<(std::ostream &os, const QString &s)
-{
-    return os << '"' << s.toStdString() << '"';
-}
-inline std::ostream &operator<<(std::ostream &os, TNodeHandle h)
-{
-    return os << "node " << h.Value;
-}
 
 inline QString SrcScanData(const QString &name)
 {
@@ -54,20 +47,8 @@ struct TSrcScanFixture : ::testing::Test
         Translate = S.AddTagNode(TMainState::TagTranslate, 0xFF, {}, "To translate", false, false);
         Imported = S.AddTagNode(TMainState::TagImported, 0xFF00, {}, "Imported", false, false);
     }
-    void Langs(std::initializer_list<const char *> codes)
-    {
-        for (const char *c : codes)
-            S.AddLangColumn(c, QString("Lang ") + c, false, false);
-    }
-    TNodeHandle AddFile(const QString &fileID, const QString &code)
-    {
-        TNodeHandle h;
-        TLangFileInfo *f = S.vstLangFiles.AddChild(NoNode, &h);
-        f->FileID = fileID;
-        f->LangCode = code;
-        f->FileName = "/p/" + fileID + "." + code + ".lng";
-        return h;
-    }
+    void Langs(std::initializer_list<const char *> codes) { AddTestLangs(S, codes); }
+    TNodeHandle AddFile(const QString &fileID, const QString &code) { return AddTestLangFile(S, fileID, code); }
     // The IDs of the grid's rows in order.
     QStringList IDs() const
     {
