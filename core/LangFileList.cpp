@@ -6,6 +6,7 @@
 #include "core/MainState.h"
 #include "core/UserPrompts.h"
 #include "platform/vtree/VTreeUtils.h"
+#include "util/FileBckUtils.h"
 #include "util/StrUtilsEx.h"
 
 #include <QDir>
@@ -225,8 +226,32 @@ void RefreshLangFileList(TMainState &state)
     MarkLangFileGroups(state);
 }
 
+bool IsFileNameLangCode(const QString &code)
+{
+    if (code.isEmpty())
+        return false;
+    for (QChar c : code) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                        u == u'-' || u == u'_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString CleanLangFileID(const QString &fileID)
+{
+    return StripChars(fileID, kInvalidFileNameChars);
+}
+
 QString LangFilePathWithID(const TLangFileInfo &info, const QString &fileID)
 {
+    // The new name must stay a bare name inside the row's folder.
+    if (fileID.isEmpty() || CleanLangFileID(fileID) != fileID)
+        return {};
+    if (!info.LangCode.isEmpty() && !IsFileNameLangCode(info.LangCode))
+        return {};
     QString ext = QStringLiteral(".lng");
     if (info.NotNative) {
         const QString name = QFileInfo(info.FileName).fileName();
@@ -236,8 +261,45 @@ QString LangFilePathWithID(const TLangFileInfo &info, const QString &fileID)
         ext = QStringLiteral(".lngu");
     }
     const QString folder = QFileInfo(info.FileName).absolutePath();
-    return folder + u'/' + fileID + u'.' + info.LangCode + ext;
+    const QString code = info.LangCode.isEmpty() ? QString() : u'.' + info.LangCode;
+    return folder + u'/' + fileID + code + ext;
 }
+
+namespace {
+
+// Moves a row's file to newPath (when the file exists) without ever
+// replacing a file, and points no row at a file that is already there or
+// in the project. False with why when refused or failed; the row and the
+// disk are then unchanged.
+bool MoveLangFileTo(const TMainState &state, TNodeHandle row, const QString &newPath, QString &why)
+{
+    const TLangFileInfo *info = state.vstLangFiles.Data(row);
+    if (!info)
+        return false;
+    if (newPath.isEmpty()) {
+        why = QStringLiteral("not a valid file name");
+        return false;
+    }
+    if (FindLangFileNode(state, newPath, row)) {
+        why = QStringLiteral("\"%1\" is already a file of the project").arg(newPath);
+        return false;
+    }
+    const QFileInfo target(newPath);
+    if (target.exists() || target.isSymLink()) {
+        why = QStringLiteral("\"%1\" exists already").arg(newPath);
+        return false;
+    }
+    if (QFileInfo(info->FileName).isFile()) {
+        QFile file(info->FileName);
+        if (!file.rename(newPath)) {
+            why = file.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- operations
 
@@ -322,11 +384,19 @@ bool DeleteLangFile(TMainState &state, TNodeHandle row, bool &itemsRemoved, bool
             g3 = std::make_unique<TVTUpdateGuard>(state.vstLangs);
         }
         if (deleteFile && QFileInfo(fileName).isFile()) {
-            const bool backedUp = AppSettings.BackupFiles && AppSettings.BackupTrashold >= 1;
-            BackupLangFile(fileName);
-            // Into the trash; without a trash only a file with a backup
-            // copy is removed outright.
-            if (!QFile::moveToTrash(fileName) && backedUp)
+            bool backedUp = false;
+            if (AppSettings.BackupFiles) {
+                if (AppSettings.BackupTrashold > 1)
+                    backedUp = BackupFileNumbered(fileName, AppSettings.BackupTrashold);
+                else if (AppSettings.BackupTrashold == 1)
+                    backedUp = BackupFileBak(fileName);
+            }
+            // Into the trash (a symlink goes itself, its target stays);
+            // without a trash only a file whose backup copy was written is
+            // removed outright.
+            const auto &trash = LangFileListHooks().MoveToTrash;
+            const bool trashed = trash ? trash(fileName) : QFile::moveToTrash(fileName);
+            if (!trashed && backedUp)
                 QFile::remove(fileName);
         }
 
@@ -377,26 +447,18 @@ bool RenameLangFile(TMainState &state, TNodeHandle row, const QString &text, boo
             return true;
         newID = ParseLangFileName(newPath).FileID;
     } else {
-        newID = StripChars(text, kInvalidFileNameChars);
+        newID = CleanLangFileID(text);
         if (newID.isEmpty())
             return false;
         if (newID == info->FileID)
             return true;
         newPath = LangFilePathWithID(*info, newID);
     }
-    auto fail = [&](const QString &why) {
+    QString why;
+    if (!MoveLangFileTo(state, row, newPath, why)) {
         if (errorText)
             *errorText = why;
         return false;
-    };
-    if (FindLangFileNode(state, newPath, row))
-        return fail(QStringLiteral("\"%1\" is already a file of the project").arg(newPath));
-    if (QFileInfo(info->FileName).isFile()) {
-        if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink())
-            return fail(QStringLiteral("\"%1\" exists already").arg(newPath));
-        QFile file(info->FileName);
-        if (!file.rename(newPath))
-            return fail(file.errorString());
     }
     info->FileName = newPath;
     info->FileRelativePath = LangFileRelativePath(newPath, CurrentProject.FileName);
@@ -485,7 +547,7 @@ void TLangFileActions::acNewFileExecute()
         S.vstLangFiles.DeleteNode(row);
         return;
     }
-    QString chosen = edited.FileID + u'.' + edited.LangCode + u'.' +
+    QString chosen = CleanLangFileID(edited.FileID) + u'.' + CleanLangFileID(edited.LangCode) + u'.' +
                      (edited.IsUserFile ? QStringLiteral("lngu") : QStringLiteral("lng"));
     if (!prompts->SaveLangFile(NewFileHint, folder, chosen) || chosen.isEmpty()) {
         S.vstLangFiles.DeleteNode(row);
@@ -500,6 +562,9 @@ void TLangFileActions::acNewFileExecute()
     *info = edited;
     info->SaveIni = nullptr;
     SetLangFileInfoName(*info, chosen, CurrentProject.FileName);
+    // A chosen name without a code keeps the dialog's code.
+    if (info->LangCode.isEmpty())
+        info->LangCode = edited.LangCode.trimmed().toLower();
     QString error;
     if (!WriteLangFileHeader(*info, &error))
         ShowError(error);
@@ -619,23 +684,21 @@ void TLangFileActions::acPropsLFExecute()
     edited.FileName = info->FileName;
     edited.FileRelativePath = info->FileRelativePath;
     edited.LangCode = info->LangCode;
+    edited.IsUserFile = info->IsUserFile;
+    edited.NotNative = info->NotNative;
+    edited.NotFound = info->NotFound;
+    edited.GroupBand = info->GroupBand;
+    edited.FileID = CleanLangFileID(edited.FileID);
+    if (edited.FileID.isEmpty())
+        edited.FileID = oldID;
     *info = edited;
     S.SetModified(true);
 
     if (info->FileID != oldID) {
         const QString oldPath = info->FileName;
         const QString newPath = LangFilePathWithID(*info, info->FileID);
-        bool ok = true;
         QString why;
-        if (QFileInfo(oldPath).isFile()) {
-            if (QFileInfo::exists(newPath) || FindLangFileNode(S, newPath, row)) {
-                ok = false;
-            } else {
-                QFile file(oldPath);
-                ok = file.rename(newPath);
-            }
-        }
-        if (!ok) {
+        if (!MoveLangFileTo(S, row, newPath, why)) {
             ShowError(QStringLiteral("Cannot rename file!\n\n") + oldPath + QStringLiteral("\n->\n") + newPath);
             info->FileID = oldID;
         } else {

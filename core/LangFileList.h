@@ -53,6 +53,9 @@ struct TLangFileListHooks
     std::function<void(int panel, const QString &text)> SetStatusPanelText;
     // Hides the progress bar of the status bar.
     std::function<void()> HideStatusProgress;
+    // Moves a file (a symlink itself, never its target) into the trash;
+    // QFile::moveToTrash when unset.
+    std::function<bool(const QString &fileName)> MoveToTrash;
 };
 TLangFileListHooks &LangFileListHooks();
 
@@ -83,8 +86,16 @@ void MarkLangFileGroups(TMainState &state);
 void SortLangFiles(TMainState &state);
 // Sort, then group bands (what the list does after each change).
 void RefreshLangFileList(TMainState &state);
-// The path a row gets with a new file ID: folder, ID, code, extension.
+// The path a row gets with a new file ID: folder, ID, code, extension (no
+// code part for a row without code). Empty when the file ID holds a
+// character not allowed in file names or the code is not one that may
+// become part of a file name.
 QString LangFilePathWithID(const TLangFileInfo &info, const QString &fileID);
+// A language code that may become part of a file name: not empty, ASCII
+// letters, digits, "-" and "_" only.
+bool IsFileNameLangCode(const QString &code);
+// fileID without the characters not allowed in file names.
+QString CleanLangFileID(const QString &fileID);
 
 // ---------------------------------------------------------------- display
 

@@ -20,7 +20,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <bit>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 const QString LangFileHeaderSection = QStringLiteral("quorvel language file");
 const QString LangFileConstantsSection = QStringLiteral("constants");
@@ -56,6 +61,48 @@ QString BareName(const QString &path)
     return path.mid(LastSeparator(path) + 1);
 }
 
+// ------------------------------------------------------------ fast scans
+
+// The first unit of p[from, n) that is a, b or c; n when none.
+qsizetype FindAny(const char16_t *p, qsizetype from, qsizetype n, char16_t a, char16_t b, char16_t c)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b)), vc = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i m =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc));
+        if (const unsigned bits = unsigned(_mm_movemask_epi8(m)))
+            return i + qsizetype(std::countr_zero(bits) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == a || p[i] == b || p[i] == c)
+            return i;
+    return n;
+}
+
+// Whether text holds a UTF-16 surrogate (paired or not).
+bool HasSurrogate(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(short(0xF800)), surrogate = _mm_set1_epi16(short(0xD800));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), surrogate)))
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if ((p[i] & 0xF800) == 0xD800)
+            return true;
+    return false;
+}
+
 // ------------------------------------------------------------ encoding checks
 
 // The 1-based line of byte offset pos (a line ends at LF, CR LF or CR).
@@ -80,6 +127,13 @@ qsizetype FirstInvalidUtf8(const QByteArray &bytes, qsizetype from)
     const qsizetype n = bytes.size();
     qsizetype i = from;
     while (i < n) {
+#if defined(__SSE2__)
+        // Runs of ASCII sixteen bytes at a time.
+        while (i + 16 <= n && !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))))
+            i += 16;
+        if (i >= n)
+            break;
+#endif
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -196,28 +250,19 @@ int CompareNatural(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive);
 }
 
-// Lone CR or LF left in a stored text become "\n", so that every value
-// stays on one line.
-QString OneLine(const QString &value)
+inline bool IsLineBreak(char16_t c)
 {
-    if (!value.contains(u'\r') && !value.contains(u'\n'))
-        return value;
-    QString r;
-    r.reserve(value.size() + 4);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == u'\r' || c == u'\n') {
-            r += QLatin1String("\\n");
-            if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
-                ++i;
-        } else {
-            r += c;
-        }
-    }
-    return r;
+    return c == u'\r' || c == u'\n';
 }
 
-QString KeyProblem(const QString &key)
+// A blank that the reader trims. Line breaks are not: a stored text's
+// lone CR or LF is written as "\n".
+inline bool IsTrimmedBlank(char16_t c)
+{
+    return c <= 0x20 && !IsLineBreak(c);
+}
+
+QString KeyProblem(QStringView key)
 {
     if (key.isEmpty())
         return QStringLiteral("its ID is empty");
@@ -232,25 +277,22 @@ QString KeyProblem(const QString &key)
     return {};
 }
 
-// A message line is read back trimmed, skipped when empty or a comment,
-// taken as a section when bracketed, and with blanks around its first
-// "=" removed.
-QString MessageLineProblem(const QString &line, bool isID)
+// A message ID line is read back trimmed, skipped when empty or a
+// comment, taken as a section when bracketed, and with blanks around its
+// first "=" removed.
+QString MessageIDProblem(QStringView line)
 {
-    const QString what = isID ? QStringLiteral("its ID") : QStringLiteral("its text");
     qsizetype b = 0, e = line.size();
     while (b < e && IsBlank(line[b]))
         ++b;
     while (e > b && IsBlank(line[e - 1]))
         --e;
     if (b == e)
-        return what + QStringLiteral(" is empty");
+        return QStringLiteral("its ID is empty");
     if (line[b] == u';')
-        return what + QStringLiteral(" begins with \";\"");
+        return QStringLiteral("its ID begins with \";\"");
     if (line[b] == u'[')
-        return what + QStringLiteral(" begins with \"[\"");
-    if (!isID)
-        return {};
+        return QStringLiteral("its ID begins with \"[\"");
     if (line.contains(u'\r') || line.contains(u'\n'))
         return QStringLiteral("its ID holds a line break");
     if (b != 0 || e != line.size())
@@ -261,27 +303,28 @@ QString MessageLineProblem(const QString &line, bool isID)
     return {};
 }
 
-// Where an item goes: section and key.
-void ItemPlace(const TLangItem &item, QString &section, QString &key)
+// Where an item goes: section and key, views into its ID or the section
+// names. Form is set when the section comes from the ID.
+struct TItemPlace
 {
-    if (item.Kind == likMessage) {
-        section = LangFileMessagesSection;
-        key = item.ID;
-        return;
+    QStringView Section;
+    QStringView Key;
+    bool Form = false;
+};
+
+TItemPlace ItemPlace(TLangItemKind kind, const QString &id)
+{
+    if (kind == likMessage)
+        return {LangFileMessagesSection, id, false};
+    if (kind == likProperty) {
+        const qsizetype dot = id.indexOf(u'.');
+        if (dot >= 0)
+            return {QStringView(id).left(dot), QStringView(id).mid(dot + 1), true};
     }
-    if (item.Kind == likProperty) {
-        const qsizetype dot = item.ID.indexOf(u'.');
-        if (dot >= 0) {
-            section = item.ID.left(dot);
-            key = item.ID.mid(dot + 1);
-            return;
-        }
-    }
-    section = LangFileConstantsSection;
-    key = item.ID;
+    return {LangFileConstantsSection, id, false};
 }
 
-QString SectionProblem(const QString &section)
+QString SectionProblem(QStringView section)
 {
     if (section.compare(LangFileConstantsSection, Qt::CaseInsensitive) == 0 ||
         section.compare(LangFileMessagesSection, Qt::CaseInsensitive) == 0 ||
@@ -294,23 +337,90 @@ QString SectionProblem(const QString &section)
     return {};
 }
 
-QString PlaceProblem(TLangItemKind kind, const QString &section, const QString &key, const QString &value)
+// Why the item's lines cannot be written, whatever its values; empty when
+// they can.
+QString PlaceProblem(TLangItemKind kind, const TItemPlace &place)
 {
-    if (kind == likMessage) {
-        QString p = MessageLineProblem(key, true);
-        if (p.isEmpty())
-            p = MessageLineProblem(OneLine(value), false);
-        return p;
-    }
-    if (section != LangFileConstantsSection) {
-        const QString p = SectionProblem(section);
+    if (kind == likMessage)
+        return MessageIDProblem(place.Key);
+    if (place.Form) {
+        // Also a form class spelt "constants": its lines would come back as
+        // constants without the class.
+        const QString p = SectionProblem(place.Section);
         if (!p.isEmpty())
             return p;
     }
-    QString p = KeyProblem(key);
-    if (p.isEmpty() && key.contains(u'='))
+    QString p = KeyProblem(place.Key);
+    if (p.isEmpty() && place.Key.contains(u'='))
         p = QStringLiteral("its ID holds \"=\"");
     return p;
+}
+
+// What reading a written value back does to it, found in one pass.
+struct TValueScan
+{
+    bool LineBreak = false;      // holds CR or LF (written as "\n")
+    bool Blank = true;           // nothing that survives the trim
+    bool OuterBlanks = false;    // leading or trailing blanks
+    char16_t First = 0;          // first character kept
+    bool BlanksAroundEq = false; // blanks next to the first "=" of the trimmed text
+};
+
+TValueScan ScanValue(QStringView value)
+{
+    TValueScan r;
+    const char16_t *p = value.utf16();
+    const qsizetype n = value.size();
+    qsizetype b = 0, e = n;
+    while (b < e && IsTrimmedBlank(p[b]))
+        ++b;
+    while (e > b && IsTrimmedBlank(p[e - 1]))
+        --e;
+    r.OuterBlanks = b > 0 || e < n;
+    if (b == e)
+        return r;
+    r.Blank = false;
+    r.First = IsLineBreak(p[b]) ? u'\\' : p[b];
+    qsizetype eq = -1;
+    for (qsizetype i = FindAny(p, b, e, u'=', u'\r', u'\n'); i < e; i = FindAny(p, i + 1, e, u'=', u'\r', u'\n')) {
+        if (p[i] != u'=')
+            r.LineBreak = true;
+        else if (eq < 0)
+            eq = i;
+        if (eq >= 0 && r.LineBreak)
+            break;
+    }
+    if (eq >= 0)
+        r.BlanksAroundEq = (eq > b && IsTrimmedBlank(p[eq - 1])) || (eq + 1 < e && IsTrimmedBlank(p[eq + 1]));
+    return r;
+}
+
+// A value the layout cannot hold at all (message texts only).
+QString ValueProblem(TLangItemKind kind, const TValueScan &scan)
+{
+    if (kind != likMessage)
+        return {};
+    if (scan.Blank)
+        return QStringLiteral("its text is empty");
+    if (scan.First == u';')
+        return QStringLiteral("its text begins with \";\"");
+    if (scan.First == u'[')
+        return QStringLiteral("its text begins with \"[\"");
+    return {};
+}
+
+// A value that is written but comes back changed.
+QString ValueWarning(TLangItemKind kind, const TValueScan &scan)
+{
+    QString r;
+    if (scan.OuterBlanks && !(kind == likMessage && scan.Blank))
+        r = QStringLiteral("leading or trailing blanks are not kept");
+    if (kind == likMessage && scan.BlanksAroundEq) {
+        if (!r.isEmpty())
+            r += QStringLiteral("; ");
+        r += QStringLiteral("the blanks around the first \"=\" of its text are not kept");
+    }
+    return r;
 }
 
 QString LangNameOf(const QString &code)
@@ -413,16 +523,20 @@ void SplitSections(const QString &text, std::vector<TReadSection> &sections, int
     QHash<QString, int> byName;
     firstContentLine = 0;
     const QChar *const data = text.constData();
+    const char16_t *const p = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
     TReadSection *current = nullptr;
     qsizetype pos = 0;
     int line = 0;
     while (pos < n) {
         ++line;
-        qsizetype end = pos;
-        const char16_t *p = reinterpret_cast<const char16_t *>(data);
-        while (end < n && p[end] != u'\n' && p[end] != u'\r')
-            ++end;
+        // The line's end and its first "=".
+        qsizetype eqAt = -1;
+        qsizetype end = FindAny(p, pos, n, u'\n', u'\r', u'=');
+        if (end < n && p[end] == u'=') {
+            eqAt = end;
+            end = FindAny(p, end + 1, n, u'\n', u'\r', u'\n');
+        }
         const QStringView l = Trimmed(data + pos, data + end);
         pos = end + 1;
         if (end < n && p[end] == u'\r' && end + 1 < n && p[end + 1] == u'\n')
@@ -444,12 +558,13 @@ void SplitSections(const QString &text, std::vector<TReadSection> &sections, int
         }
         if (!current)
             continue;
-        const qsizetype eq = l.indexOf(u'=');
-        if (eq < 0)
+        if (eqAt < 0) {
             current->Lines.push_back(TReadLine{QStringView(), l, true});
-        else
-            current->Lines.push_back(TReadLine{Trimmed(l.data(), l.data() + eq),
-                                               Trimmed(l.data() + eq + 1, l.data() + l.size()), false});
+        } else {
+            const QChar *eq = data + eqAt;
+            current->Lines.push_back(
+                TReadLine{Trimmed(l.data(), eq), Trimmed(eq + 1, l.data() + l.size()), false});
+        }
     }
 }
 
@@ -463,22 +578,80 @@ bool ReadFlag(QStringView v)
     return ok && n != 0;
 }
 
-QString WholeLine(const TReadLine &l)
+// A text of up to two pieces joined by one character (an ID made of its
+// form class and key, a message line split at its "="), built only when
+// it is needed.
+struct TJoined
+{
+    QStringView A;
+    QStringView B;
+    char16_t Sep = 0; // 0: A alone
+
+    qsizetype Size() const { return Sep ? A.size() + 1 + B.size() : A.size(); }
+    // Into an existing string, which keeps its buffer when it can.
+    void AssignTo(QString &s) const
+    {
+        s.resize(Size());
+        if (s.isEmpty())
+            return;
+        char16_t *d = reinterpret_cast<char16_t *>(s.data());
+        if (!A.isEmpty())
+            std::memcpy(d, A.utf16(), size_t(A.size()) * sizeof(char16_t));
+        if (Sep) {
+            d[A.size()] = Sep;
+            if (!B.isEmpty())
+                std::memcpy(d + A.size() + 1, B.utf16(), size_t(B.size()) * sizeof(char16_t));
+        }
+    }
+    QString ToString() const
+    {
+        if (!Sep)
+            return A.toString();
+        QString s;
+        AssignTo(s);
+        return s;
+    }
+};
+
+TJoined WholeLine(const TReadLine &l)
 {
     if (l.Raw)
-        return l.Value.toString();
-    QString r;
-    r.reserve(l.Key.size() + 1 + l.Value.size());
-    r.append(l.Key).append(u'=').append(l.Value);
-    return r;
+        return {l.Value, {}, 0};
+    return {l.Key, l.Value, u'='};
 }
 
-} // namespace
-
-bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangFileContent &content,
-                        QString *errorText)
+// A language file decoded and split; the views point into Text.
+struct TParsedLangFile
 {
-    content = TLangFileContent();
+    QString Text;
+    TTextEncoding Encoding;
+    std::vector<TReadSection> Sections;
+    const TReadSection *Header = nullptr;
+    const TReadSection *Constants = nullptr;
+    const TReadSection *Messages = nullptr;
+    std::vector<const TReadSection *> Forms; // alphabetical, without regard to case
+    size_t LineCount = 0;
+
+    // Every entry in the order it is applied to the grid: constants, form
+    // sections, messages in pairs (a last ID without its text is dropped).
+    template <typename F> void ForEachEntry(F &&f) const
+    {
+        if (Constants)
+            for (const TReadLine &l : Constants->Lines)
+                if (!l.Raw && !l.Key.isEmpty())
+                    f(likConstant, TJoined{l.Key, {}, 0}, TJoined{l.Value, {}, 0});
+        for (const TReadSection *s : Forms)
+            for (const TReadLine &l : s->Lines)
+                if (!l.Raw && !l.Key.isEmpty())
+                    f(likProperty, TJoined{s->Name, l.Key, u'.'}, TJoined{l.Value, {}, 0});
+        if (Messages)
+            for (size_t i = 0; i + 1 < Messages->Lines.size(); i += 2)
+                f(likMessage, WholeLine(Messages->Lines[i]), WholeLine(Messages->Lines[i + 1]));
+    }
+};
+
+bool ParseLangFile(const QByteArray &bytes, const QString &fileName, TParsedLangFile &parsed, QString *errorText)
+{
     const TTextEncoding encoding = DetectEncoding(bytes);
     if (encoding.kind == TTextEncoding::Utf8) {
         const qsizetype bad = FirstInvalidUtf8(bytes, 3);
@@ -497,11 +670,10 @@ bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangF
             return false;
         }
     }
-    const QString text = DecodeText(bytes, encoding);
-    std::vector<TReadSection> sections;
+    parsed.Text = DecodeText(bytes, encoding);
     int firstContentLine = 0;
-    SplitSections(text, sections, firstContentLine);
-    if (sections.empty() && firstContentLine) {
+    SplitSections(parsed.Text, parsed.Sections, firstContentLine);
+    if (parsed.Sections.empty() && firstContentLine) {
         SetError(errorText, QStringLiteral("%1: line %2: expected a section such as \"[%3]\"; this is not "
                                            "a language file")
                                 .arg(fileName)
@@ -509,70 +681,48 @@ bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangF
                                 .arg(LangFileHeaderSection));
         return false;
     }
-    content.Encoding = encoding;
-
-    const TReadSection *header = nullptr, *constants = nullptr, *messages = nullptr;
-    std::vector<const TReadSection *> forms;
-    size_t total = 0;
-    for (const TReadSection &s : sections) {
-        total += s.Lines.size();
+    parsed.Encoding = encoding;
+    for (const TReadSection &s : parsed.Sections) {
+        parsed.LineCount += s.Lines.size();
         if (s.Name.compare(LangFileHeaderSection, Qt::CaseInsensitive) == 0)
-            header = &s;
+            parsed.Header = &s;
         else if (s.Name.compare(LangFileConstantsSection, Qt::CaseInsensitive) == 0)
-            constants = &s;
+            parsed.Constants = &s;
         else if (s.Name.compare(LangFileMessagesSection, Qt::CaseInsensitive) == 0)
-            messages = &s;
+            parsed.Messages = &s;
         else
-            forms.push_back(&s);
+            parsed.Forms.push_back(&s);
     }
-
-    content.HasHeader = header != nullptr;
-    if (header) {
-        // The last line of a key wins.
-        for (const TReadLine &l : header->Lines) {
-            if (l.Raw)
-                continue;
-            if (l.Key.compare(kLanguageName, Qt::CaseInsensitive) == 0)
-                content.LangName = l.Value.toString();
-            else if (l.Key.compare(kRtl, Qt::CaseInsensitive) == 0)
-                content.BiDiRTL = ReadFlag(l.Value);
-            else if (l.Key.compare(kFileVersion, Qt::CaseInsensitive) == 0)
-                content.Version = l.Value.toString();
-            else if (l.Key.compare(kAuthor, Qt::CaseInsensitive) == 0)
-                content.Author = l.Value.toString();
-            else if (l.Key.compare(kDescription, Qt::CaseInsensitive) == 0)
-                content.Description = l.Value.toString();
-        }
-    }
-
-    content.Entries.reserve(total);
-    if (constants)
-        for (const TReadLine &l : constants->Lines)
-            if (!l.Raw && !l.Key.isEmpty())
-                content.Entries.push_back({likConstant, l.Key.toString(), l.Value.toString()});
-
-    std::stable_sort(forms.begin(), forms.end(), [](const TReadSection *a, const TReadSection *b) {
+    std::stable_sort(parsed.Forms.begin(), parsed.Forms.end(), [](const TReadSection *a, const TReadSection *b) {
         return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
     });
-    for (const TReadSection *s : forms) {
-        for (const TReadLine &l : s->Lines) {
-            if (l.Raw || l.Key.isEmpty())
-                continue;
-            QString id;
-            id.reserve(s->Name.size() + 1 + l.Key.size());
-            id.append(s->Name).append(u'.').append(l.Key);
-            content.Entries.push_back({likProperty, std::move(id), l.Value.toString()});
-        }
-    }
-
-    if (messages)
-        for (size_t i = 0; i + 1 < messages->Lines.size(); i += 2)
-            content.Entries.push_back(
-                {likMessage, WholeLine(messages->Lines[i]), WholeLine(messages->Lines[i + 1])});
     return true;
 }
 
-bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, QString *errorText)
+void ReadHeader(const TParsedLangFile &parsed, TLangFileContent &content)
+{
+    content.Encoding = parsed.Encoding;
+    content.HasHeader = parsed.Header != nullptr;
+    if (!parsed.Header)
+        return;
+    // The last line of a key wins.
+    for (const TReadLine &l : parsed.Header->Lines) {
+        if (l.Raw)
+            continue;
+        if (l.Key.compare(kLanguageName, Qt::CaseInsensitive) == 0)
+            content.LangName = l.Value.toString();
+        else if (l.Key.compare(kRtl, Qt::CaseInsensitive) == 0)
+            content.BiDiRTL = ReadFlag(l.Value);
+        else if (l.Key.compare(kFileVersion, Qt::CaseInsensitive) == 0)
+            content.Version = l.Value.toString();
+        else if (l.Key.compare(kAuthor, Qt::CaseInsensitive) == 0)
+            content.Author = l.Value.toString();
+        else if (l.Key.compare(kDescription, Qt::CaseInsensitive) == 0)
+            content.Description = l.Value.toString();
+    }
+}
+
+bool ReadLangFileBytes(const QString &fileName, QByteArray &bytes, QString *errorText)
 {
     QFile f(fileName);
     const QFileInfo info(fileName);
@@ -589,11 +739,36 @@ bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, QSt
         SetError(errorText, QStringLiteral("%1: cannot read the file: %2").arg(fileName, f.errorString()));
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         SetError(errorText, QStringLiteral("%1: cannot read the file: %2").arg(fileName, f.errorString()));
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangFileContent &content,
+                        QString *errorText)
+{
+    content = TLangFileContent();
+    TParsedLangFile parsed;
+    if (!ParseLangFile(bytes, fileName, parsed, errorText))
+        return false;
+    ReadHeader(parsed, content);
+    content.Entries.reserve(parsed.LineCount);
+    parsed.ForEachEntry([&](TLangItemKind kind, const TJoined &id, const TJoined &value) {
+        content.Entries.push_back({kind, id.ToString(), value.ToString()});
+    });
+    return true;
+}
+
+bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, QString *errorText)
+{
+    QByteArray bytes;
+    if (!ReadLangFileBytes(fileName, bytes, errorText))
+        return false;
     return ParseLangFileBytes(bytes, fileName, content, errorText);
 }
 
@@ -614,9 +789,13 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, QString *errorText)
     if (!state.FireAppEvent(QStringLiteral("OnBeforeLoadLangFile"), fileName, row) || !exists)
         return false;
 
-    TLangFileContent content;
+    TParsedLangFile parsed;
     QString error;
-    const bool read = ReadLangFileContent(fileName, content, &error);
+    bool read;
+    {
+        QByteArray bytes;
+        read = ReadLangFileBytes(fileName, bytes, &error) && ParseLangFile(bytes, fileName, parsed, &error);
+    }
     info = state.vstLangFiles.Data(row);
     if (!info)
         return false;
@@ -627,11 +806,13 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, QString *errorText)
         return false;
     }
 
-    info->LangName = content.LangName;
-    info->BiDiRTL = content.BiDiRTL;
-    info->Version = content.Version;
-    info->Author = content.Author;
-    info->Description = content.Description;
+    TLangFileContent header;
+    ReadHeader(parsed, header);
+    info->LangName = header.LangName;
+    info->BiDiRTL = header.BiDiRTL;
+    info->Version = header.Version;
+    info->Author = header.Author;
+    info->Description = header.Description;
     {
         TVTUpdateGuard gridUpdate(state.vstLangs);
         TVTUpdateGuard navigUpdate(state.vstNavig);
@@ -643,16 +824,18 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, QString *errorText)
         const int column = state.AddLangColumn(info->LangCode, caption, info->BiDiRTL, false);
         const size_t index = size_t(column - 1);
         TItemCacheScope cache(state);
-        for (TLangFileEntry &e : content.Entries) {
-            TLangItem *item = state.Item(state.CacheAddItem(e.Kind, e.ID));
+        QString id; // reused: only a new row keeps (shares) it
+        parsed.ForEachEntry([&](TLangItemKind kind, const TJoined &entryID, const TJoined &value) {
+            entryID.AssignTo(id);
+            TLangItem *item = state.Item(state.CacheAddItem(kind, id));
             if (!item)
-                continue;
+                return;
             if (item->Values.size() <= index)
                 item->Values.resize(index + 1);
             TLangItemTextValue &v = item->Values[index];
-            v.Text = std::move(e.Value);
+            v.Text = value.ToString();
             v.LangFile = row;
-        }
+        });
     }
     state.FireAppEvent(QStringLiteral("OnAfterLoadLangFile"), fileName, row);
     return true;
@@ -662,25 +845,186 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, QString *errorText)
 
 QString LangLineProblem(TLangItemKind kind, const QString &id, const QString &value)
 {
-    TLangItem item;
-    item.Kind = kind;
-    item.ID = id;
-    QString section, key;
-    ItemPlace(item, section, key);
-    return PlaceProblem(kind, section, key, value);
+    const QString p = PlaceProblem(kind, ItemPlace(kind, id));
+    if (!p.isEmpty())
+        return p;
+    return ValueProblem(kind, ScanValue(value));
+}
+
+QString LangLineWarning(TLangItemKind kind, const QString &id, const QString &value)
+{
+    if (!LangLineProblem(kind, id, value).isEmpty())
+        return {};
+    return ValueWarning(kind, ScanValue(value));
 }
 
 namespace {
 
+// A growing UTF-16 buffer for one section of a file being written.
+class TTextBuffer
+{
+public:
+    qsizetype Size() const { return FSize; }
+    const char16_t *Data() const { return FData.get(); }
+    void Append(const char16_t *p, qsizetype n)
+    {
+        if (n <= 0)
+            return;
+        Room(n);
+        std::memcpy(FData.get() + FSize, p, size_t(n) * sizeof(char16_t));
+        FSize += n;
+    }
+    void Append(QStringView s) { Append(s.utf16(), s.size()); }
+    void Append(char16_t c)
+    {
+        Room(1);
+        FData[size_t(FSize++)] = c;
+    }
+    void AppendLineEnd() { Append(u"\r\n", 2); }
+    // A stored text on one line: a lone CR or LF, or CR LF, becomes "\n".
+    void AppendOneLine(QStringView s, bool hasLineBreak)
+    {
+        if (!hasLineBreak) {
+            Append(s);
+            return;
+        }
+        const char16_t *p = s.utf16();
+        const qsizetype n = s.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = p[i];
+            if (c == u'\r' || c == u'\n') {
+                Append(u"\\n", 2);
+                if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+                    ++i;
+            } else {
+                Append(c);
+            }
+        }
+    }
+
+private:
+    void Room(qsizetype n)
+    {
+        if (FSize + n > FCapacity) [[unlikely]]
+            Grow(n);
+    }
+    void Grow(qsizetype n)
+    {
+        qsizetype capacity = std::max<qsizetype>(FCapacity * 2, 4096);
+        while (capacity < FSize + n)
+            capacity *= 2;
+        std::unique_ptr<char16_t[]> data(new char16_t[size_t(capacity)]);
+        if (FSize)
+            std::memcpy(data.get(), FData.get(), size_t(FSize) * sizeof(char16_t));
+        FData = std::move(data);
+        FCapacity = capacity;
+    }
+    std::unique_ptr<char16_t[]> FData;
+    qsizetype FSize = 0;
+    qsizetype FCapacity = 0;
+};
+
+struct TSectionText
+{
+    QString Name;
+    TTextBuffer Text;
+};
+
+// One language file being written: its sections in the order of their
+// first line (the header first), and what was left out or will read back
+// changed, one line per item.
 struct TFileWriter
 {
     TNodeHandle Row;
-    std::unique_ptr<TMemIniFile> Ini;
+    std::vector<TSectionText> Sections;
+    std::vector<int> SectionOf; // section number of the save -> index in Sections, -1
     QStringList Refused;
+    QStringList Warnings;
+
+    TTextBuffer &Section(int number, QStringView name)
+    {
+        if (size_t(number) >= SectionOf.size())
+            SectionOf.resize(size_t(number) + 1, -1);
+        int &at = SectionOf[size_t(number)];
+        if (at < 0) {
+            at = int(Sections.size());
+            Sections.push_back(TSectionText{name.toString(), {}});
+        }
+        return Sections[size_t(at)].Text;
+    }
+    void AppendHeader(const QString &key, const QString &value)
+    {
+        if (Sections.empty())
+            Sections.push_back(TSectionText{LangFileHeaderSection, {}});
+        TTextBuffer &b = Sections.front().Text;
+        b.Append(key);
+        b.Append(u'=');
+        b.AppendOneLine(value, value.contains(u'\r') || value.contains(u'\n'));
+        b.AppendLineEnd();
+    }
+    // The whole file: "[name]", the lines, an empty line, per section.
+    QString Text() const
+    {
+        qsizetype size = 0;
+        for (const TSectionText &s : Sections)
+            size += s.Name.size() + 6 + s.Text.Size();
+        QString out(size, Qt::Uninitialized);
+        char16_t *d = reinterpret_cast<char16_t *>(out.data());
+        auto put = [&d](const char16_t *p, qsizetype n) {
+            if (n <= 0)
+                return;
+            std::memcpy(d, p, size_t(n) * sizeof(char16_t));
+            d += n;
+        };
+        for (const TSectionText &s : Sections) {
+            put(u"[", 1);
+            put(reinterpret_cast<const char16_t *>(s.Name.constData()), s.Name.size());
+            put(u"]\r\n", 3);
+            put(s.Text.Data(), s.Text.Size());
+            put(u"\r\n", 2);
+        }
+        return out;
+    }
 };
 
-// Opens the documents of the rows whose folder exists or could be made,
-// writes their headers and fills them from the grid.
+// Numbers the sections of one save: 0 constants, 1 messages, then form
+// classes by name as the reader merges them (upper-cased), so that a class
+// spelt in two ways shares one section in every file.
+class TSectionNumbers
+{
+public:
+    int Of(TLangItemKind kind, const TItemPlace &place)
+    {
+        if (!place.Form)
+            return kind == likMessage ? 1 : 0;
+        if (FLastNumber >= 0 && place.Section == FLastName)
+            return FLastNumber;
+        // A look-up key over the ID's own characters, without a copy.
+        const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(place.Section.utf16()),
+                                                 place.Section.size());
+        auto it = FByName.constFind(raw);
+        if (it == FByName.constEnd()) {
+            const QString name = place.Section.toString();
+            const QString upper = name.toUpper();
+            auto u = FByUpper.constFind(upper);
+            if (u == FByUpper.constEnd())
+                u = FByUpper.insert(upper, FNext++);
+            it = FByName.insert(name, u.value());
+        }
+        FLastName = it.key();
+        FLastNumber = it.value();
+        return FLastNumber;
+    }
+
+private:
+    QHash<QString, int> FByName, FByUpper;
+    QString FLastName;
+    int FLastNumber = -1;
+    int FNext = 2;
+};
+
+// Opens the writers' documents, writes their headers and fills them from
+// the grid.
 void FillDocuments(TMainState &state, const TLangSaveOptions &options, std::vector<TFileWriter> &writers,
                    bool reportProgress)
 {
@@ -689,19 +1033,12 @@ void FillDocuments(TMainState &state, const TLangSaveOptions &options, std::vect
         byRow.insert(writers[size_t(i)].Row.Value, i);
 
     for (TFileWriter &w : writers) {
-        TLangFileInfo *info = state.vstLangFiles.Data(w.Row);
-        auto ini = std::make_unique<TMemIniFile>();
-        ini->SetFileName(info->FileName);
-        ini->AppendValue(LangFileHeaderSection, kLanguageName, info->LangName);
-        ini->AppendValue(LangFileHeaderSection, kRtl, info->BiDiRTL ? QStringLiteral("1") : QStringLiteral("0"));
-        ini->AppendValue(LangFileHeaderSection, kDescription,
-                         info->Description.isEmpty() ? CurrentProject.Description : info->Description);
-        ini->AppendValue(LangFileHeaderSection, kFileVersion,
-                         info->Version.isEmpty() ? CurrentProject.Version : info->Version);
-        ini->AppendValue(LangFileHeaderSection, kAuthor,
-                         info->Author.isEmpty() ? CurrentProject.Author : info->Author);
-        info->SaveIni = ini.get();
-        w.Ini = std::move(ini);
+        const TLangFileInfo *info = state.vstLangFiles.Data(w.Row);
+        w.AppendHeader(kLanguageName, info->LangName);
+        w.AppendHeader(kRtl, info->BiDiRTL ? QStringLiteral("1") : QStringLiteral("0"));
+        w.AppendHeader(kDescription, info->Description.isEmpty() ? CurrentProject.Description : info->Description);
+        w.AppendHeader(kFileVersion, info->Version.isEmpty() ? CurrentProject.Version : info->Version);
+        w.AppendHeader(kAuthor, info->Author.isEmpty() ? CurrentProject.Author : info->Author);
     }
 
     const TNodeHandle doNotSave = state.FindTagNode(TMainState::TagDoNotSave);
@@ -715,9 +1052,27 @@ void FillDocuments(TMainState &state, const TLangSaveOptions &options, std::vect
             return CompareNatural(ia.ID, ib.ID) < 0;
         });
 
+    // The file of each column is usually the one of the row before.
+    struct TLastFile
+    {
+        uint32_t Row = 0;
+        int Writer = -1;
+    };
+    std::vector<TLastFile> lastFile;
+    auto writerOf = [&](size_t column, TNodeHandle file) -> int {
+        if (column >= lastFile.size())
+            lastFile.resize(column + 1);
+        TLastFile &last = lastFile[column];
+        if (last.Row != file.Value) {
+            last.Row = file.Value;
+            last.Writer = byRow.value(file.Value, -1);
+        }
+        return last.Writer;
+    };
+
+    TSectionNumbers numbers;
     const int total = int(rows.size());
     int done = 0;
-    QString section, key;
     for (TVTNode *n : rows) {
         const TLangItem &item = TVirtualTree<TLangItem>::DataOf(n);
         if (++done % 50 == 0 && reportProgress)
@@ -725,40 +1080,65 @@ void FillDocuments(TMainState &state, const TLangSaveOptions &options, std::vect
         if (doNotSave && state.ItemHasTag(&item, 0, false, QString(), doNotSave))
             continue;
         bool placed = false;
-        for (const TLangItemTextValue &v : item.Values) {
+        TItemPlace place;
+        QString placeProblem;
+        int section = 0;
+        for (size_t col = 0; col < item.Values.size(); ++col) {
+            const TLangItemTextValue &v = item.Values[col];
             if (!v.LangFile)
                 continue;
-            const auto it = byRow.constFind(v.LangFile.Value);
-            if (it == byRow.constEnd())
+            const int at = writerOf(col, v.LangFile);
+            if (at < 0)
                 continue;
-            TFileWriter &w = writers[size_t(it.value())];
+            TFileWriter &w = writers[size_t(at)];
             if (!placed) {
-                ItemPlace(item, section, key);
+                place = ItemPlace(item.Kind, item.ID);
+                placeProblem = PlaceProblem(item.Kind, place);
+                if (placeProblem.isEmpty())
+                    section = numbers.Of(item.Kind, place);
                 placed = true;
             }
-            const QString value = OneLine(v.Text);
-            const QString problem = PlaceProblem(item.Kind, section, key, value);
+            if (!placeProblem.isEmpty()) {
+                w.Refused << QStringLiteral("item \"%1\" not written: %2").arg(item.ID, placeProblem);
+                continue;
+            }
+            const TValueScan scan = ScanValue(v.Text);
+            const QString problem = ValueProblem(item.Kind, scan);
             if (!problem.isEmpty()) {
                 w.Refused << QStringLiteral("item \"%1\" not written: %2").arg(item.ID, problem);
                 continue;
             }
+            if (scan.OuterBlanks || scan.BlanksAroundEq) {
+                const QString change = ValueWarning(item.Kind, scan);
+                if (!change.isEmpty())
+                    w.Warnings << QStringLiteral("item \"%1\": %2").arg(item.ID, change);
+            }
+            TTextBuffer &b = w.Section(section, place.Section);
+            b.Append(place.Key);
             if (item.Kind == likMessage) {
-                w.Ini->AppendRawLine(section, key);
-                w.Ini->AppendRawLine(section, value);
-                w.Ini->AppendRawLine(section, QString());
+                b.AppendLineEnd();
+                b.AppendOneLine(v.Text, scan.LineBreak);
+                b.AppendLineEnd();
+                b.AppendLineEnd();
             } else {
-                w.Ini->AppendValue(section, key, value);
+                b.Append(u'=');
+                b.AppendOneLine(v.Text, scan.LineBreak);
+                b.AppendLineEnd();
             }
         }
     }
 }
 
-bool EncodeLangFile(const TMemIniFile &ini, bool utf8, QByteArray &bytes, QString &error)
+bool EncodeLangFile(const QString &text, bool utf8, QByteArray &bytes, QString &error)
 {
-    const QString text = ini.Text();
     if (utf8) {
-        bytes = TTextEncoding::utf8().Preamble();
-        bytes += EncodeText(text, TTextEncoding::utf8());
+        // Without surrogates there is nothing the plain conversion could get
+        // wrong; else the encoder replaces unpaired ones.
+        const QByteArray encoded = HasSurrogate(text) ? EncodeText(text, TTextEncoding::utf8()) : text.toUtf8();
+        const QByteArray mark = TTextEncoding::utf8().Preamble();
+        bytes.reserve(mark.size() + encoded.size());
+        bytes = mark;
+        bytes += encoded;
         return true;
     }
     QString missing;
@@ -789,27 +1169,29 @@ QStringList AdditionalFolders()
 
 } // namespace
 
-QString BuildLangFileText(TMainState &state, TNodeHandle row, const TLangSaveOptions &options, QStringList *refused)
+QString BuildLangFileText(TMainState &state, TNodeHandle row, const TLangSaveOptions &options, QStringList *refused,
+                          QStringList *warnings)
 {
     if (!state.vstLangFiles.IsValid(row))
         return {};
     std::vector<TFileWriter> writers(1);
     writers[0].Row = row;
     FillDocuments(state, options, writers, false);
-    const QString text = writers[0].Ini->Text();
     if (refused)
         *refused = writers[0].Refused;
-    state.vstLangFiles.Data(row)->SaveIni = nullptr;
-    return text;
+    if (warnings)
+        *warnings = writers[0].Warnings;
+    return writers[0].Text();
 }
 
-bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringList *errors)
+TLangSaveResult SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringList *errors)
 {
-    QStringList problems;
+    TLangSaveResult result;
+    QStringList &problems = result.Errors;
     std::vector<TFileWriter> writers;
     for (TVTNode *n = state.vstLangFiles.FirstNode(); n; n = state.vstLangFiles.NextNode(n)) {
         TLangFileInfo &info = TVirtualTree<TLangFileInfo>::DataOf(n);
-        info.SaveIni = nullptr;
+        info.SaveIni = nullptr; // the writer keeps its own buffers
         const QString folder = QFileInfo(info.FileName).absolutePath();
         if (info.FileName.isEmpty() || !QDir().mkpath(folder)) {
             problems << QStringLiteral("%1: cannot create the folder \"%2\"; the file was not written")
@@ -820,15 +1202,6 @@ bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringLi
         w.Row = n->Handle();
         writers.push_back(std::move(w));
     }
-    // The save handles must not outlive this call, whatever happens.
-    struct TClearHandles
-    {
-        TMainState &S;
-        ~TClearHandles()
-        {
-            S.vstLangFiles.ForEach([](TVTNode *, TLangFileInfo &f) { f.SaveIni = nullptr; });
-        }
-    } clearHandles{state};
 
     FillDocuments(state, options, writers, true);
 
@@ -843,17 +1216,24 @@ bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringLi
     QStringList zipOrder;
 
     for (TFileWriter &w : writers) {
-        TLangFileInfo *info = state.vstLangFiles.Data(w.Row);
+        const TLangFileInfo *info = state.vstLangFiles.Data(w.Row);
         const QString fileName = info->FileName;
         for (const QString &r : std::as_const(w.Refused))
             problems << fileName + QStringLiteral(": ") + r;
         QByteArray bytes;
         QString error;
-        if (!EncodeLangFile(*w.Ini, options.SaveUtf8, bytes, error)) {
+        bool written = false;
+        {
+            const QString text = w.Text();
+            w.Sections.clear();
+            written = EncodeLangFile(text, options.SaveUtf8, bytes, error);
+        }
+        if (!written) {
             problems << fileName + QStringLiteral(": ") + error;
         } else {
             BackupLangFile(fileName);
-            if (!SaveBytesToFile(bytes, fileName, &error)) {
+            written = SaveBytesToFile(bytes, fileName, &error);
+            if (!written) {
                 problems << fileName + QStringLiteral(": ") + error;
             } else {
                 for (const QString &folder : folders) {
@@ -880,8 +1260,10 @@ bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringLi
                 }
             }
         }
-        info->SaveIni = nullptr;
-        w.Ini.reset();
+        // A file left as it was changes nothing on reading back.
+        if (written)
+            for (const QString &warning : std::as_const(w.Warnings))
+                result.Warnings << fileName + QStringLiteral(": ") + warning;
     }
     for (const QString &archive : std::as_const(zipOrder)) {
         const TZip &z = zips[archive];
@@ -892,7 +1274,7 @@ bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringLi
     state.Window().SetStatusProgress(90);
     if (errors)
         *errors = problems;
-    return problems.isEmpty();
+    return result;
 }
 
 // ---------------------------------------------------------------- headers
@@ -991,7 +1373,12 @@ TNodeHandle NewLangFile(TMainState &state, const QString &fileName, bool forceRT
 int CreateLanguageFile(TMainState &state, const QString &langCode, const QString &langName, bool updateTips,
                        bool setTranslateTag, QString *errorText)
 {
-    const QString code = langCode.toLower();
+    const QString code = langCode.trimmed().toLower();
+    // The code becomes part of a file name: only a plain code may.
+    if (!IsFileNameLangCode(code)) {
+        SetError(errorText, QStringLiteral("\"%1\" cannot be part of a file name").arg(langCode));
+        return -1;
+    }
     QString name = langName;
     if (name.isEmpty())
         name = LangNameOf(code);

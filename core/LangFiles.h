@@ -99,20 +99,40 @@ struct TLangSaveOptions
 // What the writer does with one line; empty when it can be written so
 // that it reads back unchanged, else the reason it is refused.
 QString LangLineProblem(TLangItemKind kind, const QString &id, const QString &value);
+// A line the writer writes although it reads back changed (the reader
+// trims every line and the blanks around a message line's first "="):
+// what is lost, or empty when nothing is (or the line is refused).
+QString LangLineWarning(TLangItemKind kind, const QString &id, const QString &value);
+
+// The outcome of writing the language files. Errors: the save failed (a
+// file not written, a line refused, a copy failed). Warnings: written, but
+// a value will read back changed. Converts to true when there are no
+// errors, whatever the warnings.
+struct TLangSaveResult
+{
+    QStringList Errors;
+    QStringList Warnings;
+    bool Ok() const { return Errors.isEmpty(); }
+    explicit operator bool() const { return Ok(); }
+};
 
 // Writes every language file of the open project from the grid, copies
 // them into the additional save locations (or the .lngz archives) and
 // reports progress from 20 to 90. Files are written through a temporary
-// file renamed into place. Returns false when any file could not be
-// written (folder, encoding, disk), when an item had to be left out, or
-// when a copy failed; errors then holds one line per problem, naming the
-// file (and the item). Files without problems are written all the same.
-bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringList *errors = nullptr);
+// file renamed into place. Fails when any file could not be written
+// (folder, encoding, disk), when an item had to be left out, or when a
+// copy failed; errors (also in the result) then hold one line per problem,
+// naming the file (and the item). Files without problems are written all
+// the same. Values written that will read back changed are the result's
+// warnings ("<file>: item "<ID>": what is not kept"); they do not fail the
+// save.
+TLangSaveResult SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringList *errors = nullptr);
 
 // The language-file text of one row as the save would write it (tests,
-// export). refused receives the items left out.
+// export). refused receives the items left out, warnings the values that
+// will read back changed.
 QString BuildLangFileText(TMainState &state, TNodeHandle row, const TLangSaveOptions &options,
-                          QStringList *refused = nullptr);
+                          QStringList *refused = nullptr, QStringList *warnings = nullptr);
 
 // Copies a file before it is overwritten or deleted, as the backup
 // settings ask (numbered copies above a count of 1, one .bak copy at 1);

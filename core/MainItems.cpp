@@ -2,6 +2,7 @@
 #include "core/MainState.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,30 +13,197 @@ bool SameIDLower(const QString &a, const QString &b)
 
 } // namespace
 
-size_t qHash(const TItemIDKey &key, size_t seed) noexcept
+// ---------------------------------------------------------------- ID hashing
+
+namespace {
+
+constexpr uint64_t kNotAscii4 = 0xFF80FF80FF80FF80ull; // a bit of any lane set: that unit is not ASCII
+
+inline uint64_t Load4(const char16_t *p) noexcept
 {
-    // Case-folded characters, so that keys equal without regard to case
-    // hash alike (surrogates, folded as pairs by the comparison, are left
-    // out of the hash). ASCII, the usual case, is folded inline. The final
-    // mix spreads IDs that differ only in a few digits over all buckets.
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ seed;
-    for (QChar c : key.ID) {
-        char16_t u = c.unicode();
-        if (u < 0x80) {
-            if (u >= u'A' && u <= u'Z')
-                u = char16_t(u + 32);
-        } else if (c.isSurrogate())
-            continue;
-        else
-            u = c.toCaseFolded().unicode();
-        h = (h ^ u) * 0x100000001B3ull;
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Four ASCII units with A-Z made lower case, lane by lane: a lane gets
+// 0x80 added up from 'A' and from past 'Z'; the difference marks capitals.
+inline uint64_t FoldAscii4(uint64_t w) noexcept
+{
+    const uint64_t fromA = w + 0x003F003F003F003Full;
+    const uint64_t pastZ = w + 0x0025002500250025ull;
+    return w | ((fromA & ~pastZ & 0x0080008000800080ull) >> 2);
+}
+
+// One unit folded as the case-insensitive comparison folds it; surrogates
+// (folded there as pairs) count as 0, which equal IDs share as well.
+inline char16_t FoldUnit(char16_t u) noexcept
+{
+    if (u < 0x80)
+        return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+    if (QChar::isSurrogate(u))
+        return 0;
+    return char16_t(QChar::toCaseFolded(char32_t(u)));
+}
+
+inline uint64_t Fold4(const char16_t *p, qsizetype n) noexcept
+{
+    char16_t f[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0; i < n; ++i)
+        f[i] = FoldUnit(p[i]);
+    uint64_t w;
+    std::memcpy(&w, f, sizeof w);
+    return w;
+}
+
+inline uint64_t Mix(uint64_t h, uint64_t w) noexcept
+{
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+uint64_t TItemIDTable::Hash(QStringView id) noexcept
+{
+    const char16_t *p = id.utf16();
+    const qsizetype n = id.size();
+    uint64_t h = 0xCBF29CE484222325ull ^ uint64_t(n);
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t w = Load4(p + i);
+        h = Mix(h, (w & kNotAscii4) ? Fold4(p + i, 4) : FoldAscii4(w));
     }
+    if (i < n)
+        h = Mix(h, Fold4(p + i, n - i));
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    return size_t(h);
+    return h;
+}
+
+bool TItemIDTable::Equal(QStringView a, QStringView b) noexcept
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false; // folding keeps the number of units
+    if (n == 0)
+        return true;
+    const char16_t *pa = a.utf16(), *pb = b.utf16();
+    if (pa == pb || std::memcmp(pa, pb, size_t(n) * sizeof(char16_t)) == 0)
+        return true;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t wa = Load4(pa + i), wb = Load4(pb + i);
+        if (wa == wb)
+            continue;
+        if ((wa | wb) & kNotAscii4)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (FoldAscii4(wa) != FoldAscii4(wb))
+            return false;
+    }
+    for (; i < n; ++i) {
+        const char16_t ua = pa[i], ub = pb[i];
+        if (ua == ub)
+            continue;
+        if ((ua | ub) >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (FoldUnit(ua) != FoldUnit(ub))
+            return false;
+    }
+    return true;
+}
+
+void TItemIDTable::Clear(bool release)
+{
+    if (release) {
+        std::vector<uint64_t>().swap(FSlots);
+        std::vector<TEntry>().swap(FEntries);
+        FMask = 0;
+        FNext = 0;
+        return;
+    }
+    std::fill(FSlots.begin(), FSlots.end(), 0);
+    FEntries.clear();
+    FNext = 0;
+}
+
+void TItemIDTable::Reserve(size_t count)
+{
+    FEntries.reserve(count);
+    size_t slotCount = 16;
+    while (slotCount < count * 2)
+        slotCount *= 2;
+    if (slotCount > FSlots.size())
+        Rehash(slotCount);
+}
+
+void TItemIDTable::Rehash(size_t slotCount)
+{
+    FSlots.assign(slotCount, 0);
+    FMask = slotCount - 1;
+    for (size_t e = 0; e < FEntries.size(); ++e) {
+        const uint64_t h = Hash(FEntries[e].ID);
+        size_t i = size_t(h) & FMask;
+        while (FSlots[i])
+            i = (i + 1) & FMask;
+        FSlots[i] = (h & 0xFFFFFFFF00000000ull) | uint64_t(e + 1);
+    }
+}
+
+TNodeHandle TItemIDTable::Find(QStringView id) const
+{
+    if (FEntries.empty())
+        return NoNode;
+    // Bulk work often looks IDs up in the order they were entered (a file
+    // read back in the order the grid wrote it): try the entry after the
+    // last hit before hashing.
+    if (FNext < FEntries.size() && Equal(FEntries[FNext].ID, id))
+        return FEntries[FNext++].Row;
+    const uint64_t h = Hash(id);
+    const uint64_t tag = h & 0xFFFFFFFF00000000ull;
+    for (size_t i = size_t(h) & FMask;; i = (i + 1) & FMask) {
+        const uint64_t s = FSlots[i];
+        if (!s)
+            return NoNode;
+        if ((s & 0xFFFFFFFF00000000ull) != tag)
+            continue;
+        const size_t at = size_t(uint32_t(s)) - 1;
+        if (Equal(FEntries[at].ID, id)) {
+            FNext = at + 1;
+            return FEntries[at].Row;
+        }
+    }
+}
+
+void TItemIDTable::Insert(const QString &id, TNodeHandle row, bool replace)
+{
+    if ((FEntries.size() + 1) * 2 > FSlots.size())
+        Rehash(std::max<size_t>(16, FSlots.size() * 2));
+    const uint64_t h = Hash(id);
+    const uint64_t tag = h & 0xFFFFFFFF00000000ull;
+    size_t i = size_t(h) & FMask;
+    for (; FSlots[i]; i = (i + 1) & FMask) {
+        if ((FSlots[i] & 0xFFFFFFFF00000000ull) != tag)
+            continue;
+        TEntry &e = FEntries[size_t(uint32_t(FSlots[i])) - 1];
+        if (!Equal(e.ID, id))
+            continue;
+        if (replace) {
+            e.ID = id;
+            e.Row = row;
+        }
+        return;
+    }
+    FEntries.push_back(TEntry{id, row});
+    FSlots[i] = tag | uint64_t(FEntries.size());
+}
+
+size_t qHash(const TItemIDKey &key, size_t seed) noexcept
+{
+    return size_t(TItemIDTable::Hash(key.ID) ^ (seed * 0x9E3779B97F4A7C15ull));
 }
 
 int TMainState::LangColumnCount() const
@@ -85,16 +253,24 @@ int TMainState::AddLangColumn(const QString &code, const QString &name, bool rig
 
     const TNodeHandle translate = tagTranslate ? FindTagNode(TagTranslate) : NoNode;
     const size_t count = size_t(LangColumnCount());
+    const size_t room = std::max(count, size_t(std::max(FReservedColumns, 0)));
     vstLangs.ForEachTop([&](TVTNode *, TLangItem &item) {
         const size_t had = item.Values.size();
         if (had >= count)
             return;
+        if (item.Values.capacity() < count)
+            item.Values.reserve(std::max(room, item.Values.capacity() * 2));
         item.Values.resize(count);
         if (translate && item.Kind != likMessage)
             for (size_t i = had; i < count; ++i)
                 SetItemTag(&item, translate, false, int(i) + 1);
     });
     return column;
+}
+
+void TMainState::ReserveLangColumns(int count)
+{
+    FReservedColumns = count;
 }
 
 void TMainState::RemoveLangColumn(int column)
@@ -116,7 +292,9 @@ TNodeHandle TMainState::AddItemNode(TLangItemKind kind, const QString &id)
     TLangItem *item = vstLangs.AddChild(NoNode, &row);
     item->Kind = kind;
     item->ID = id;
-    item->Values.resize(size_t(LangColumnCount()));
+    const size_t count = size_t(LangColumnCount());
+    item->Values.reserve(std::max(count, size_t(std::max(FReservedColumns, 0))));
+    item->Values.resize(count);
     FNavigator->UpdateItemNavigNodes(row);
     return row;
 }
@@ -158,12 +336,11 @@ void TMainState::DeleteItemNodes(const std::vector<TNodeHandle> &rows)
 void TMainState::PrepareItemCache()
 {
     FItemCacheReady = true;
-    FItemCache.clear();
-    FItemCache.reserve(vstLangs.RootNodeCount());
-    // Later duplicates must not replace the first row of an ID.
-    const auto &rows = vstLangs.RootNode()->Children();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        FItemCache.insert(TItemIDKey{TVirtualTree<TLangItem>::DataOf(*it).ID}, (*it)->Handle());
+    FItemCache.Clear(false);
+    FItemCache.Reserve(size_t(vstLangs.RootNodeCount()));
+    // Grid order; the first row of a duplicated ID keeps its entry.
+    for (TVTNode *n : vstLangs.RootNode()->Children())
+        FItemCache.Insert(TVirtualTree<TLangItem>::DataOf(n).ID, n->Handle(), false);
 }
 
 void TMainState::ClearItemCache()
@@ -175,20 +352,17 @@ void TMainState::ClearItemCache()
         return;
     }
     FItemCacheReady = false;
-    FItemCache.clear();
-    FItemCache.squeeze();
+    FItemCache.Clear(true);
 }
 
 TNodeHandle TMainState::CacheFindItem(const QString &id) const
 {
     if (!FItemCacheReady)
         return FindItemByID(id);
-    const auto it = FItemCache.constFind(TItemIDKey{id});
-    if (it == FItemCache.constEnd())
-        return NoNode;
-    if (!vstLangs.IsValid(*it))
+    const TNodeHandle row = FItemCache.Find(id);
+    if (row && !vstLangs.IsValid(row))
         return FindItemByID(id); // its row was deleted: another may carry the ID
-    return *it;
+    return row;
 }
 
 TNodeHandle TMainState::CacheAddItem(TLangItemKind kind, const QString &id)
@@ -205,7 +379,7 @@ TNodeHandle TMainState::CacheAddItemEx(TLangItemKind kind, const QString &id, bo
         return row;
     row = AddItemNode(kind, id);
     if (FItemCacheReady)
-        FItemCache.insert(TItemIDKey{id}, row);
+        FItemCache.Insert(id, row, true);
     added = true;
     return row;
 }

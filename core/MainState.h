@@ -9,7 +9,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 // An item ID as a key that ignores case, without a lower-cased copy.
@@ -19,6 +21,41 @@ struct TItemIDKey
     bool operator==(const TItemIDKey &o) const { return ID.compare(o.ID, Qt::CaseInsensitive) == 0; }
 };
 size_t qHash(const TItemIDKey &key, size_t seed = 0) noexcept;
+
+// The table behind the item ID cache: open addressing over a hash of the
+// case-folded ID, computed on the fly (ASCII four characters at a time),
+// and a comparison that folds as it goes, so a look-up allocates nothing.
+// Each entry keeps a shared copy of its ID, so it stays comparable after
+// its row is gone.
+class TItemIDTable
+{
+public:
+    // Equal IDs without regard to case hash alike.
+    static uint64_t Hash(QStringView id) noexcept;
+    // The comparison of QString::compare(..., Qt::CaseInsensitive) == 0.
+    static bool Equal(QStringView a, QStringView b) noexcept;
+
+    size_t Size() const { return FEntries.size(); }
+    void Clear(bool release);
+    void Reserve(size_t count);
+    // The row of an entry equal to id, or none.
+    TNodeHandle Find(QStringView id) const;
+    // Enters id; an equal entry is replaced when replace is set, else kept.
+    void Insert(const QString &id, TNodeHandle row, bool replace);
+
+private:
+    struct TEntry
+    {
+        QString ID;
+        TNodeHandle Row;
+    };
+    void Rehash(size_t slotCount);
+    // Slot: upper 32 bits of the hash, lower 32 bits entry index + 1 (0 = free).
+    std::vector<uint64_t> FSlots;
+    std::vector<TEntry> FEntries;
+    size_t FMask = 0;
+    mutable size_t FNext = 0; // the entry after the last hit
+};
 
 // One line of the tag states offered for an item: title, whether the tag
 // is on, and the tag row.
@@ -70,6 +107,11 @@ public:
     QString ColumnLangCode(int column) const;
     int ColumnOfLangCode(const QString &code) const;
     int AddLangColumn(const QString &code, const QString &name, bool rightToLeft, bool tagTranslate);
+    // The grid is about to have up to count language columns (a project or
+    // its files being opened): new rows and AddLangColumn make room for
+    // that many values at once instead of growing every row per column.
+    // Only a capacity hint; the values per row stay one per column.
+    void ReserveLangColumns(int count);
     void RemoveLangColumn(int column);
     TNodeHandle AddItemNode(TLangItemKind kind, const QString &id);
     TNodeHandle FindItemByID(const QString &id) const;
@@ -84,7 +126,7 @@ public:
     // fills the cache again from the rows (the scope empties it at its end).
     void PrepareItemCache();
     void ClearItemCache();
-    int ItemCacheCount() const { return int(FItemCache.size()); }
+    int ItemCacheCount() const { return int(FItemCache.Size()); }
     TNodeHandle CacheFindItem(const QString &id) const;
     TNodeHandle CacheAddItem(TLangItemKind kind, const QString &id);
     TNodeHandle CacheAddItemEx(TLangItemKind kind, const QString &id, bool &added);
@@ -139,7 +181,8 @@ private:
     ILangFileListLink *FLangFileList;
     IAppEvents *FAppEvents = nullptr;
     IMainWindowLink *FWindow;
-    QHash<TItemIDKey, TNodeHandle> FItemCache;
+    TItemIDTable FItemCache;
+    int FReservedColumns = 0;
     int FItemCacheDepth = 0;
     // PrepareItemCache ran and ClearItemCache has not since: only then may
     // a miss in the cache be taken as "no such row".

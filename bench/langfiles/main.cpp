@@ -120,7 +120,9 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         {
+            // As a project is opened: the number of its files is known.
             TItemCacheScope cache(s);
+            s.ReserveLangColumns(kLangs);
             for (const char *code : kCodes) {
                 TNodeHandle h;
                 TLangFileInfo *f = s.vstLangFiles.AddChild(NoNode, &h);

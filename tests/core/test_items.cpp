@@ -292,3 +292,78 @@ TEST_F(TItems, DeletedRowsLeaveNoBookmarksOrHandles)
     EXPECT_EQ(S.vstLangs.RootNodeCount(), 0);
     ClearBookmarks();
 }
+
+TEST(ItemIDTable, ComparesAndHashesAsTheCaseInsensitiveComparison)
+{
+    // Pairs on both sides of the ASCII fast path, of the four-unit chunks
+    // and of the fall-back to the full comparison.
+    const char16_t *pairs[][2] = {
+        {u"Form1.Button1.Caption", u"FORM1.button1.CAPTION"},
+        {u"abc", u"abd"},
+        {u"abcd", u"ABCD"},
+        {u"abcde", u"abcdE"},
+        {u"@Unit1.SRes", u"@unit1.sres"},
+        {u"[Z]", u"[z]"},
+        {u"@", u"`"},  // neighbours of the capitals
+        {u"[", u"{"},
+        {u"Größe", u"GRÖSSE"},
+        {u"Größe", u"GRÖßE"},
+        {u"\u212Aey", u"key"}, // Kelvin sign folds to k
+        {u"ÄÖÜ.x", u"äöü.X"},
+        {u"a\U0001F600b", u"A\U0001F600B"},
+        {u"\U00010400x", u"\U00010428X"}, // Deseret capital and small letter
+        {u"", u""},
+        {u"", u"a"},
+    };
+    for (const auto &p : pairs) {
+        const QString a = QString::fromUtf16(p[0]), b = QString::fromUtf16(p[1]);
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        const bool equal = a.compare(b, Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(TItemIDTable::Equal(a, b), equal);
+        EXPECT_EQ(TItemIDTable::Equal(b, a), equal);
+        if (equal) {
+            EXPECT_EQ(TItemIDTable::Hash(a), TItemIDTable::Hash(b));
+        }
+    }
+}
+
+TEST(ItemIDTable, FindsInAnyOrderAndReplacesOnlyWhenAsked)
+{
+    TItemIDTable t;
+    std::vector<QString> ids;
+    for (int i = 0; i < 1000; ++i)
+        ids.push_back(QStringLiteral("Form%1.Comp%2.Caption").arg(i % 7).arg(i));
+    for (int i = 0; i < 1000; ++i)
+        t.Insert(ids[size_t(i)], TNodeHandle(uint32_t(i + 1)), false);
+    EXPECT_EQ(t.Size(), 1000u);
+    for (int i : {0, 1, 2, 999, 500, 501, 3, 3, 998})
+        EXPECT_EQ(t.Find(ids[size_t(i)].toUpper()), TNodeHandle(uint32_t(i + 1))) << i;
+    EXPECT_EQ(t.Find(u"Form1.Comp1.Captio"), NoNode);
+    t.Insert(QStringLiteral("FORM0.COMP0.CAPTION"), TNodeHandle(5000), false);
+    EXPECT_EQ(t.Find(ids[0]), TNodeHandle(1)) << "the first entry is kept";
+    t.Insert(QStringLiteral("FORM0.COMP0.CAPTION"), TNodeHandle(5000), true);
+    EXPECT_EQ(t.Find(ids[0]), TNodeHandle(5000));
+    EXPECT_EQ(t.Size(), 1000u);
+    t.Clear(false);
+    EXPECT_EQ(t.Find(ids[1]), NoNode);
+    EXPECT_EQ(t.Size(), 0u);
+}
+
+TEST_F(TItems, ReservedColumnsStillGiveOneValuePerColumn)
+{
+    S.ReserveLangColumns(8);
+    Langs({"en"});
+    TLangItem *a = NewItem("A");
+    a->Values[0].Text = "Hello";
+    EXPECT_EQ(a->Values.size(), 1u);
+    EXPECT_GE(a->Values.capacity(), 8u);
+    EXPECT_EQ(S.AddLangColumn("de", "German", false, true), 2);
+    ASSERT_EQ(a->Values.size(), 2u);
+    EXPECT_EQ(a->Values[0].Text, "Hello");
+    EXPECT_TRUE(Has(a, 2, Translate));
+    S.ReserveLangColumns(0);
+    for (const char *code : {"fr", "it", "es", "pt", "nl", "pl", "cs", "ru", "ja"})
+        S.AddLangColumn(code, code, false, false);
+    EXPECT_EQ(a->Values.size(), 11u) << "growing past the reserve";
+    EXPECT_EQ(NewItem("B")->Values.size(), 11u);
+}

@@ -372,15 +372,20 @@ TEST_F(LangFileFixture, LinesThatWouldBeMisreadAreRefusedAndNamed)
     SetValue(likMessage, "a = b", h, "v");
     SetValue(likConstant, "Has=Equals", h, "v");
     SetValue(likProperty, "messages.Button1.Caption", h, "v");
+    SetValue(likProperty, "constants.Button1.Caption", h, "v"); // would come back as a constant
     SetValue(likMessage, "Fine", h, "a = b ; [x]");
     SetValue(likConstant, "Kept", h, "ok");
     QStringList errors;
-    EXPECT_FALSE(SaveLangFiles(S, {}, &errors));
-    EXPECT_EQ(errors.size(), 8) << errors.join('\n').toStdString();
+    const TLangSaveResult result = SaveLangFiles(S, {}, &errors);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.Errors, errors);
+    EXPECT_EQ(errors.size(), 9) << errors.join('\n').toStdString();
     for (const char *id : {";Comment-like", "Bracket value", " Padded", "Blank text", "Empty text", "a = b",
-                           "Has=Equals", "messages.Button1.Caption"})
+                           "Has=Equals", "messages.Button1.Caption", "constants.Button1.Caption"})
         EXPECT_TRUE(errors.join('\n').contains(QStringLiteral("\"%1\"").arg(id))) << id;
     EXPECT_TRUE(errors.front().startsWith(Path("r.de.lng")));
+    ASSERT_EQ(result.Warnings.size(), 1) << "the written line that reads back changed";
+    EXPECT_TRUE(result.Warnings[0].contains(QStringLiteral("\"Fine\"")));
     // What was written reads back as written.
     TLangFileContent c;
     ASSERT_TRUE(ReadLangFileContent(Path("r.de.lng"), c));
@@ -425,6 +430,69 @@ TEST_F(LangFileFixture, FailedWriteIsReportedAndOtherFilesAreWritten)
     EXPECT_TRUE(errors.join('\n').contains(Path("taken.de.lng")));
     EXPECT_TRUE(errors.join('\n').contains(Path("blocker/sub/x.fr.lng")));
     EXPECT_TRUE(ReadBytes(Path("fine.it.lng")).contains("S=c"));
+}
+
+TEST_F(LangFileFixture, ValuesThatReadBackChangedAreWrittenWithAWarning)
+{
+    struct TCase
+    {
+        TLangItemKind kind;
+        const char *id, *value, *warning; // warning empty: none
+    } cases[] = {
+        {likConstant, "SLead", "  lead", "leading or trailing blanks are not kept"},
+        {likConstant, "STrail", "trail\t", "leading or trailing blanks are not kept"},
+        {likConstant, "SBlank", "   ", "leading or trailing blanks are not kept"},
+        {likProperty, "TForm1.Label1.Caption", "Name: ", "leading or trailing blanks are not kept"},
+        {likMessage, "STotal", "Total = %d", "the blanks around the first \"=\" of its text are not kept"},
+        {likMessage, "SBoth", " a =b", "leading or trailing blanks are not kept; the blanks around"},
+        {likMessage, "SLater", "a=b = c", ""},   // only the first "=" splits
+        {likConstant, "SEq", "x = y", ""},       // the key's "=" comes first
+        {likMessage, "SBreak", "a\n=b", ""},    // a line break is written as \n: no blank
+        {likConstant, "SEndBreak", "end\r\n", ""},
+        {likConstant, "SInner", "in  side", ""},
+    };
+    const TNodeHandle h = AddFileRow("warn.de.lng");
+    for (const TCase &c : cases)
+        SetValue(c.kind, c.id, h, c.value);
+    QStringList errors;
+    const TLangSaveResult result = SaveLangFiles(S, {}, &errors);
+    EXPECT_TRUE(result.Ok()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+    TLangFileContent back;
+    ASSERT_TRUE(ReadLangFileContent(Path("warn.de.lng"), back));
+    EXPECT_EQ(back.Entries.size(), std::size(cases)) << "every line is written";
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(LangLineWarning(c.kind, c.id, c.value).isEmpty(), !*c.warning);
+        if (*c.warning) {
+            EXPECT_TRUE(LangLineWarning(c.kind, c.id, c.value).startsWith(QString::fromUtf8(c.warning)));
+        }
+        const QString prefix = Path("warn.de.lng") + QStringLiteral(": item \"%1\": ").arg(c.id);
+        const QStringList mine = result.Warnings.filter(prefix);
+        if (*c.warning) {
+            ASSERT_EQ(mine.size(), 1) << result.Warnings.join('\n').toStdString();
+            EXPECT_TRUE(mine[0].startsWith(prefix + QString::fromUtf8(c.warning))) << mine[0].toStdString();
+        } else {
+            EXPECT_TRUE(mine.isEmpty()) << mine.join('\n').toStdString();
+        }
+    }
+    QStringList refused, warnings;
+    BuildLangFileText(S, h, {}, &refused, &warnings);
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_EQ(warnings.size(), result.Warnings.size());
+}
+
+TEST_F(LangFileFixture, WarningsOfAFileNotWrittenAreLeftOutErrorsStillFail)
+{
+    const TNodeHandle ja = AddFileRow("x.ja.lng"), de = AddFileRow("x.de.lng");
+    SetValue(likConstant, "S", ja, u8" 日本");
+    SetValue(likConstant, "S", de, " gut");
+    const TLangSaveResult result = SaveLangFiles(S, {false, false});
+    EXPECT_FALSE(result) << "the ANSI code page cannot hold the Japanese file";
+    ASSERT_EQ(result.Errors.size(), 1);
+    EXPECT_TRUE(result.Errors[0].startsWith(Path("x.ja.lng")));
+    ASSERT_EQ(result.Warnings.size(), 1) << result.Warnings.join('\n').toStdString();
+    EXPECT_TRUE(result.Warnings[0].startsWith(Path("x.de.lng") + QStringLiteral(": item \"S\"")));
 }
 
 // ---------------------------------------------------------------- round trip
@@ -493,6 +561,8 @@ TEST_F(LangFileFixture, RandomItemsSurviveWriteThenRead)
         // A message text that would not read back is refused; keep them out.
         if (!LangLineProblem(kind, id, d).isEmpty() || !LangLineProblem(kind, id, j).isEmpty())
             continue;
+        // A warning exactly when the value comes back changed.
+        EXPECT_EQ(!LangLineWarning(kind, id, d).isEmpty(), Expected(kind, d) != d) << d.toStdString();
         SetValue(kind, id, de, d);
         SetValue(kind, id, ja, j);
         wants.push_back({kind, id, d, j});

@@ -24,16 +24,27 @@ void Write(const QString &fileName, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Records "id:param" with the fixture's folder left out of the parameter
+// ("a.de.lng;b.de.lng"), and the node each event carried.
 class TEvents : public IAppEvents
 {
 public:
-    bool FireAppEvent(const QString &id, const QString &param, TNodeHandle) override
+    bool FireAppEvent(const QString &id, const QString &param, TNodeHandle node) override
     {
-        Fired << id + u':' + QFileInfo(param).fileName();
+        Fired << id + u':' + QString(param).replace(Base + u'/', QString());
+        Nodes.push_back(node);
         return !Refuse.contains(id);
     }
+    QString Base;
     QStringList Fired, Refuse;
+    std::vector<TNodeHandle> Nodes;
 };
+
+QByteArray ReadAll(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 struct LangFileListFixture : ::testing::Test
 {
@@ -54,6 +65,7 @@ struct LangFileListFixture : ::testing::Test
         ClearProjectInfo(&CurrentProject);
         CurrentProject.FileName = Path("proj.zpj");
         S.SetLangFileListLink(&Link);
+        Events.Base = Dir.path();
         S.SetAppEvents(&Events);
         PromptsScope = std::make_unique<TUserPromptsScope>(&Prompts);
         FilePromptsScope = std::make_unique<TLangFilePromptsScope>(&FilePrompts);
@@ -295,7 +307,8 @@ TEST_F(LangFileListFixture, DeleteActionAsksListsNamesAndMovesFilesWhenAsked)
     EXPECT_TRUE(QFileInfo::exists(Path("c.de.lng")));
     EXPECT_FALSE(S.FindItemByID("A"));
     EXPECT_TRUE(CurrentProject.Modified);
-    EXPECT_TRUE(Events.Fired.contains("OnAfterDelLangFiles:b.de.lng")); // "a;b" joined: last part
+    EXPECT_TRUE(Events.Fired.contains("OnBeforeDelLangFiles:a.de.lng;b.de.lng"));
+    EXPECT_TRUE(Events.Fired.contains("OnAfterDelLangFiles:a.de.lng;b.de.lng"));
     // The trash holds the files.
     int trashed = 0;
     QDirIterator it(xdg.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -350,4 +363,231 @@ TEST_F(LangFileListFixture, ProjectPropertiesPassNewValuesToFilesThatHadTheOldOn
     TLangFileActions(S).acPropsPRJExecute();
     EXPECT_EQ(S.vstLangFiles.Data(a)->Author, "New");
     EXPECT_EQ(S.vstLangFiles.Data(b)->Author, "Own");
+}
+
+TEST_F(LangFileListFixture, DeleteLangFileFiresBeforeWithTheRowAndAfterWithout)
+{
+    const TNodeHandle row = Add("ev.de.lng", "[constants]\r\nA=1\r\n");
+    Events.Fired.clear();
+    Events.Nodes.clear();
+    bool removed = false;
+    ASSERT_TRUE(DeleteLangFile(S, row, removed, false, true));
+    EXPECT_EQ(Events.Fired, QStringList({"OnBeforeDelLangFile:ev.de.lng", "OnAfterDelLangFile:ev.de.lng"}));
+    ASSERT_EQ(Events.Nodes.size(), 2u);
+    EXPECT_EQ(Events.Nodes[0], row);
+    EXPECT_EQ(Events.Nodes[1], NoNode);
+}
+
+// The file on disk when the trash works or not, with and without a backup
+// copy: the file may only go without a trace into the trash, or once its
+// backup was written.
+TEST_F(LangFileListFixture, DeletedFileIsRemovedOnlyIntoTheTrashOrAfterAWrittenBackup)
+{
+    struct TCase
+    {
+        const char *name;
+        bool trashWorks;
+        int backupCount; // 0 no backups
+        bool bakBlocked; // a folder in the way of the .bak copy
+        bool fileGone;
+    };
+    const TCase cases[] = {
+        {"trash", true, 0, false, true},
+        {"no trash, no backup", false, 0, false, false},
+        {"no trash, backup written", false, 1, false, true},
+        {"no trash, backup failed", false, 1, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Path("del.de.lng");
+        QDir(Path("del.de.lng.bak")).removeRecursively();
+        QFile::remove(Path("del.de.lng.bak"));
+        const TNodeHandle row = Add("del.de.lng", "[constants]\r\nA=1\r\n");
+        if (c.bakBlocked)
+            Write(Path("del.de.lng.bak/inside"), "x");
+        AppSettings.BackupFiles = c.backupCount > 0;
+        AppSettings.BackupTrashold = c.backupCount;
+        QStringList trashed;
+        LangFileListHooks().MoveToTrash = [&](const QString &name) {
+            if (!c.trashWorks)
+                return false;
+            trashed << name;
+            return QFile::remove(name);
+        };
+        bool removed = false;
+        ASSERT_TRUE(DeleteLangFile(S, row, removed, true, true));
+        EXPECT_FALSE(S.vstLangFiles.IsValid(row));
+        EXPECT_EQ(!QFileInfo::exists(file), c.fileGone);
+        EXPECT_EQ(trashed, c.trashWorks ? QStringList({file}) : QStringList());
+        if (c.backupCount > 0 && !c.bakBlocked) {
+            EXPECT_EQ(ReadAll(Path("del.de.lng.bak")), "[constants]\r\nA=1\r\n");
+        }
+        QFile::remove(file);
+        LangFileListHooks().MoveToTrash = nullptr;
+    }
+}
+
+TEST_F(LangFileListFixture, DeletingASymlinkedFileTrashesTheLinkNotItsTarget)
+{
+    QTemporaryDir xdg, elsewhere;
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", xdg.path().toLocal8Bit());
+    const QString target = elsewhere.path() + "/real.txt";
+    Write(target, "[constants]\r\nA=1\r\n");
+    ASSERT_TRUE(QFile::link(target, Path("link.de.lng")));
+    const TNodeHandle row = AddLangFiles(S, Path("link.de.lng"));
+    ASSERT_TRUE(row);
+    bool removed = false;
+    ASSERT_TRUE(DeleteLangFile(S, row, removed, true, true));
+    EXPECT_FALSE(QFileInfo(Path("link.de.lng")).isSymLink());
+    EXPECT_EQ(ReadAll(target), "[constants]\r\nA=1\r\n");
+    qputenv("XDG_DATA_HOME", oldXdg);
+}
+
+TEST_F(LangFileListFixture, DeleteConfirmationListsAtMostSixteenNames)
+{
+    for (int i = 0; i < 17; ++i)
+        Add(QStringLiteral("f%1.de.lng").arg(i, 2, 10, QChar(u'0')), "");
+    S.vstLangFiles.ForEach([&](TVTNode *n, TLangFileInfo &) { S.vstLangFiles.SetSelected(n->Handle(), true); });
+    Prompts.Answer(mrNo);
+    TLangFileActions(S).acDelFileExecute();
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    QString expected = "Do you really want to remove selected items?\n\n(";
+    for (int i = 0; i < 16; ++i)
+        expected += QStringLiteral("f%1.de,\n").arg(i, 2, 10, QChar(u'0'));
+    expected += "... )";
+    EXPECT_EQ(Prompts.Asked[0].text.toStdString(), expected.toStdString());
+    EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 17); // No keeps every row
+}
+
+// A rename never points a row at a file that is already there, nor at
+// another row's file, even while the row's own file is missing.
+TEST_F(LangFileListFixture, RenameRefusesTargetsThatExistEvenWithoutTheOldFile)
+{
+    const TNodeHandle row = AddLangFiles(S, Path("missing.de.lng"));
+    const TNodeHandle other = AddLangFiles(S, Path("other.de.lng")); // missing too
+    ASSERT_TRUE(row && other);
+    Write(Path("taken.de.lng"), "keep");
+    struct TCase
+    {
+        QString text;
+        bool asFileName;
+    };
+    const TCase refused[] = {{"taken", false}, {"other", false}, {Path("taken.de.lng"), true}};
+    for (const TCase &c : refused) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString why;
+        EXPECT_FALSE(RenameLangFile(S, row, c.text, c.asFileName, &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(S.vstLangFiles.Data(row)->FileName, Path("missing.de.lng"));
+    }
+    EXPECT_EQ(ReadAll(Path("taken.de.lng")), "keep");
+    // A missing file may take a free name.
+    EXPECT_TRUE(RenameLangFile(S, row, "free", false));
+    EXPECT_EQ(S.vstLangFiles.Data(row)->FileName, Path("free.de.lng"));
+}
+
+TEST_F(LangFileListFixture, RenameBuildsTheNameFromAPlainCodeOnly)
+{
+    // No code: no empty code part in the new name.
+    const TNodeHandle plain = Add("plain.lng", "[constants]\r\nA=1\r\n");
+    ASSERT_TRUE(RenameLangFile(S, plain, "renamed", false));
+    EXPECT_EQ(S.vstLangFiles.Data(plain)->FileName, Path("renamed.lng"));
+    EXPECT_TRUE(QFileInfo::exists(Path("renamed.lng")));
+    // A code that is not a plain code does not become part of a new name.
+    const TNodeHandle odd = Add("odd.a b.lng", "[constants]\r\nB=1\r\n");
+    EXPECT_FALSE(RenameLangFile(S, odd, "new", false));
+    EXPECT_TRUE(QFileInfo::exists(Path("odd.a b.lng")));
+    EXPECT_EQ(S.vstLangFiles.Data(odd)->FileID, "odd");
+}
+
+TEST_F(LangFileListFixture, PropertiesRenameStaysInTheFolderAndKeepsTheFileKind)
+{
+    const TNodeHandle row = Add("app.de.lng", "[quorvel language file]\r\nlanguagename=Deutsch\r\n");
+    S.vstLangFiles.SetFocusedNode(row);
+    const int column = S.ColumnOfLangCode("de");
+    ASSERT_GT(column, 0);
+    FilePrompts.LangFileAnswers.push_back([](TLangFileInfo &info, bool isNew) {
+        EXPECT_FALSE(isNew);
+        info.FileID = "../up";   // a dialog that let a separator through
+        info.IsUserFile = true;  // not editable for an existing file
+        info.LangCode = "fr";    // nor is the code
+        info.LangName = "German";
+        info.BiDiRTL = true;
+        return true;
+    });
+    TLangFileActions actions(S);
+    actions.acPropsLFExecute();
+    const TLangFileInfo *info = S.vstLangFiles.Data(row);
+    EXPECT_EQ(info->FileID, "..up");
+    EXPECT_EQ(info->FileName, Path("..up.de.lng"));
+    EXPECT_TRUE(QFileInfo::exists(Path("..up.de.lng")));
+    EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/../up.de.lng"));
+    EXPECT_FALSE(info->IsUserFile);
+    EXPECT_EQ(info->LangCode, "de");
+    EXPECT_EQ(S.vstLangs.Header().Column(column).Text, "German (de)");
+    EXPECT_EQ(S.vstLangs.Header().Column(column).BiDiMode, TBiDiMode::bdRightToLeft);
+    EXPECT_TRUE(Prompts.Asked.empty());
+
+    // A missing file is not pointed at an existing one: error, old ID back.
+    const TNodeHandle gone = AddLangFiles(S, Path("gone.de.lng"));
+    S.vstLangFiles.SetFocusedNode(gone);
+    Write(Path("taken.de.lng"), "keep");
+    FilePrompts.LangFileAnswers.push_back([](TLangFileInfo &i, bool) {
+        i.FileID = "taken";
+        return true;
+    });
+    actions.acPropsLFExecute();
+    EXPECT_EQ(S.vstLangFiles.Data(gone)->FileID, "gone");
+    EXPECT_EQ(S.vstLangFiles.Data(gone)->FileName, Path("gone.de.lng"));
+    EXPECT_EQ(ReadAll(Path("taken.de.lng")), "keep");
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(Prompts.Asked[0].text, "Cannot rename file!\n\n" + Path("gone.de.lng") + "\n->\n" + Path("taken.de.lng"));
+
+    // Right-to-left switched off again: the column reads left to right.
+    S.vstLangFiles.SetFocusedNode(row);
+    FilePrompts.LangFileAnswers.push_back([](TLangFileInfo &i, bool) {
+        i.BiDiRTL = false;
+        return true;
+    });
+    actions.acPropsLFExecute();
+    EXPECT_EQ(S.vstLangs.Header().Column(column).BiDiMode, TBiDiMode::bdLeftToRight);
+}
+
+TEST_F(LangFileListFixture, CreateLanguageFileTakesOnlyPlainCodesIntoFileNames)
+{
+    const TNodeHandle focused = Add("app.de.lng", "");
+    S.vstLangFiles.SetFocusedNode(focused);
+    for (const char *code : {"/../../up", "../up", "a b", "", "x/y", "de\\x"}) {
+        SCOPED_TRACE(code);
+        Events.Fired.clear();
+        QString why;
+        EXPECT_EQ(CreateLanguageFile(S, code, "Name", true, false, &why), -1);
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_TRUE(Events.Fired.isEmpty());
+    }
+    EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/../up.lng"));
+    const int column = CreateLanguageFile(S, "pt-BR", "Portuguese", false, false);
+    EXPECT_GT(column, 0);
+    EXPECT_TRUE(QFileInfo::exists(Path("app.pt-br.lng")));
+}
+
+TEST_F(LangFileListFixture, NewFileWithoutACodeInTheChosenNameKeepsTheDialogsCode)
+{
+    FilePrompts.LangFileAnswers.push_back([](TLangFileInfo &info, bool) {
+        info.FileID = "plain";
+        info.LangCode = "de";
+        info.LangName = "Deutsch";
+        return true;
+    });
+    FilePrompts.SaveAnswers.push_back({true, {Path("plain.lng")}});
+    TLangFileActions(S).acNewFileExecute();
+    const TNodeHandle row = S.vstLangFiles.FocusedNode();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(S.vstLangFiles.Data(row)->FileID, "plain");
+    EXPECT_EQ(S.vstLangFiles.Data(row)->LangCode, "de");
+    EXPECT_GT(S.ColumnOfLangCode("de"), 0);
+    EXPECT_EQ(Events.Fired.filter("NewLangFile"),
+              QStringList({"OnBeforeNewLangFile:plain.lng", "OnAfterNewLangFile:plain.lng"}));
 }
