@@ -116,12 +116,11 @@ void SetShortCut(QObject *o, int value)
     throw ELangPropError(QStringLiteral("Property ShortCut does not exist"));
 }
 
-// Items of a combo box or list widget, lines of a text edit.
-class TQtStrings : public ILangObject
+// An object without components, object properties or properties of its
+// own: the string lists and collections below.
+class TQtLeafObject : public ILangObject
 {
 public:
-    explicit TQtStrings(QObject *o) : FObject(o) {}
-    QString ClassName() const override { return QStringLiteral("TStrings"); }
     const void *Identity() const override { return this; }
     PLangObject FindComponent(const QString &) override { return {}; }
     PLangObject GetObjectProp(const QString &) override { return {}; }
@@ -130,6 +129,14 @@ public:
         throw ELangPropError(QStringLiteral("Property %1 does not exist").arg(name));
     }
     void SetPropOrdinal(const QString &name, int) override { SetPropText(name, {}); }
+};
+
+// Items of a combo box or list widget, lines of a text edit.
+class TQtStrings : public TQtLeafObject
+{
+public:
+    explicit TQtStrings(QObject *o) : FObject(o) {}
+    QString ClassName() const override { return QStringLiteral("TStrings"); }
     bool IsStringList() const override { return true; }
     void SetStringListLines(const QStringList &lines) override
     {
@@ -202,19 +209,11 @@ private:
 };
 
 // The columns of an item view; a column's ID is its position.
-class TQtColumns : public ILangObject
+class TQtColumns : public TQtLeafObject
 {
 public:
     explicit TQtColumns(QAbstractItemView *view) : FView(view) {}
     QString ClassName() const override { return QStringLiteral("TListColumns"); }
-    const void *Identity() const override { return this; }
-    PLangObject FindComponent(const QString &) override { return {}; }
-    PLangObject GetObjectProp(const QString &) override { return {}; }
-    void SetPropText(const QString &name, const QString &) override
-    {
-        throw ELangPropError(QStringLiteral("Property %1 does not exist").arg(name));
-    }
-    void SetPropOrdinal(const QString &name, int) override { SetPropText(name, {}); }
     bool IsCollection() const override { return true; }
     int CollectionCount() const override
     {
