@@ -5,10 +5,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// Tag IDs compare without regard to case. Case folding maps every unit to
+// one unit, so IDs of different length never match: most calls end on the
+// length check, without the folding comparison.
+inline bool SameTagID(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 TNodeHandle TMainState::FindTagNode(const QString &id, TNodeHandle skip) const
 {
     for (TVTNode *n : vstTags.RootNode()->Children())
-        if (n->Handle() != skip && TVirtualTree<TLangTag>::DataOf(n).ID.compare(id, Qt::CaseInsensitive) == 0)
+        if (n->Handle() != skip && SameTagID(TVirtualTree<TLangTag>::DataOf(n).ID, id))
             return n->Handle();
     return NoNode;
 }
@@ -81,7 +93,7 @@ void TMainState::ColumnRange(int column, int &first, int &last) const
 bool TMainState::IsTagID(TNodeHandle tag, const QString &id) const
 {
     const TLangTag *t = vstTags.Data(tag);
-    return t && t->ID.compare(id, Qt::CaseInsensitive) == 0;
+    return t && SameTagID(t->ID, id);
 }
 
 bool TMainState::ItemHasTag(const TLangItem *item, int column, bool visibleOnly, const QString &tagID,
@@ -112,19 +124,19 @@ void TMainState::SetItemTag(TLangItem *item, TNodeHandle tag, bool remove, int c
     const TLangTag *t = vstTags.Data(tag);
     if (!item || !t || item->Kind == likMessage)
         return;
-    if (item->Kind != likConstant && t->ID.compare(TagNoConsts, Qt::CaseInsensitive) == 0)
+    if (item->Kind != likConstant && SameTagID(t->ID, TagNoConsts))
         return;
 
     if (t->IsRowTag) {
         if (remove) {
-            if (item->RowTags.Remove(tag) && t->ID.compare(TagComment, Qt::CaseInsensitive) == 0)
+            if (item->RowTags.Remove(tag) && SameTagID(t->ID, TagComment))
                 item->Comment.clear();
         } else
             item->RowTags.Add(tag);
     } else {
         // "autotranslated" replaces "translate" in its column, also when the
         // value carried both already.
-        const bool isAutoTranslated = !remove && t->ID.compare(TagAutoTranslated, Qt::CaseInsensitive) == 0;
+        const bool isAutoTranslated = !remove && SameTagID(t->ID, TagAutoTranslated);
         const TNodeHandle translate = isAutoTranslated ? FindTagNode(TagTranslate) : NoNode;
         int first, last;
         ColumnRange(column, first, last);
@@ -142,7 +154,7 @@ void TMainState::SetItemTag(TLangItem *item, TNodeHandle tag, bool remove, int c
 
     // An item that must not be localized has nothing left to translate, in
     // any column, whether the tag was new on it or not.
-    if (!remove && t->ID.compare(TagDoNotLocalize, Qt::CaseInsensitive) == 0) {
+    if (!remove && SameTagID(t->ID, TagDoNotLocalize)) {
         if (TNodeHandle translate = FindTagNode(TagTranslate))
             SetItemTag(item, translate, true, 0);
         if (TNodeHandle autoTranslated = FindTagNode(TagAutoTranslated))
@@ -182,7 +194,7 @@ std::vector<TItemTagState> TMainState::ListItemTagStates(const TLangItem *item, 
         return list;
     for (TVTNode *n : vstTags.RootNode()->Children()) {
         const TLangTag &t = TVirtualTree<TLangTag>::DataOf(n);
-        if (t.ID.compare(TagComment, Qt::CaseInsensitive) == 0)
+        if (SameTagID(t.ID, TagComment))
             continue;
         const TNodeHandle h = n->Handle();
         bool on = item->RowTags.Contains(h);

@@ -1,12 +1,17 @@
 // Builds a large items grid and times the model's linear passes:
-// 100,000 items x 30 language columns, tags on 20% of the values.
+// 100,000 items x 30 language columns, tags on 20% of the values. The IDs
+// and texts are made first ("generate"); "build" times only the model
+// taking them in, the way a project reader hands over what it parsed.
 #include "core/MainState.h"
 #include "platform/vtree/VTreeUtils.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,42 +34,83 @@ void Print(const char *name, double seconds)
     std::printf("%s: %.3f s\n", name, seconds);
 }
 
+// The input of the build, made before it is timed: what a project reader
+// has in hand once it has parsed its files.
+struct TInput
+{
+    QStringList IDs;
+    QStringList Sources;
+    std::vector<QString> Texts; // ItemCount x LangCount, row by row
+    // Per value: 0 no tag, 1 "translate", 2 "translate" and "imported".
+    std::vector<uint8_t> Tags;
+};
+
+TInput Generate()
+{
+    TInput in;
+    in.IDs.reserve(ItemCount);
+    in.Sources.reserve(ItemCount);
+    in.Texts.reserve(size_t(ItemCount) * LangCount);
+    in.Tags.reserve(size_t(ItemCount) * LangCount);
+    uint32_t seed = 12345;
+    for (int i = 0; i < ItemCount; ++i) {
+        in.IDs.append(QStringLiteral("Form%1.Component%2.Caption").arg(i / 50).arg(i));
+        in.Sources.append(QStringLiteral("Source text %1").arg(i));
+        for (int c = 0; c < LangCount; ++c) {
+            in.Texts.push_back(QStringLiteral("Text %1 in %2").arg(i).arg(c));
+            seed = seed * 1103515245u + 12345u;
+            uint8_t tags = 0;
+            if ((seed >> 16) % 5 == 0)
+                tags = (seed >> 8) % 4 == 0 ? 2 : 1;
+            in.Tags.push_back(tags);
+        }
+    }
+    return in;
+}
+
 } // namespace
 
 int main()
 {
     const long rssStart = VmRSSKiB();
+    QElapsedTimer t;
+    t.start();
+    TInput in = Generate();
+    Print("generate", t.elapsed() / 1000.0);
+
     TMainState s;
     const TNodeHandle translate = s.AddTagNode(QStringLiteral("translate"), 0xFF, {}, {}, false, false);
     const TNodeHandle imported = s.AddTagNode(QStringLiteral("imported"), 0xFF00, {}, {}, false, false);
 
-    QElapsedTimer t;
-    t.start();
-    QStringList ids;
-    ids.reserve(ItemCount);
+    // The model's build alone: rows added through the grid's add path, the
+    // ready texts moved into the values, tags set as a reader sets them.
+    t.restart();
     {
         TVTUpdateGuard update(s.vstLangs);
+        s.ReserveLangColumns(LangCount);
         for (int c = 0; c < LangCount; ++c)
             s.AddLangColumn(QStringLiteral("l%1").arg(c), QStringLiteral("Language %1").arg(c), false, false);
-        uint32_t seed = 12345;
+        size_t k = 0;
         for (int i = 0; i < ItemCount; ++i) {
-            const QString id = QStringLiteral("Form%1.Component%2.Caption").arg(i / 50).arg(i);
-            ids.append(id);
-            TLangItem *item = s.Item(s.AddItemNode(likProperty, id));
-            item->SourceValue = QStringLiteral("Source text %1").arg(i);
-            for (int c = 0; c < LangCount; ++c) {
-                TLangItemTextValue &v = item->Values[size_t(c)];
-                v.Text = QStringLiteral("Text %1 in %2").arg(i).arg(c);
-                seed = seed * 1103515245u + 12345u;
-                if ((seed >> 16) % 5 == 0) {
-                    v.Tags.Add(translate);
-                    if ((seed >> 8) % 4 == 0)
-                        v.Tags.Add(imported);
+            TLangItem *item = s.Item(s.AddItemNode(likProperty, in.IDs.at(i)));
+            item->SourceValue = std::move(in.Sources[i]);
+            for (int c = 0; c < LangCount; ++c, ++k) {
+                item->Values[size_t(c)].Text = std::move(in.Texts[k]);
+                if (in.Tags[k]) {
+                    s.SetItemTag(item, translate, false, c + 1);
+                    if (in.Tags[k] == 2)
+                        s.SetItemTag(item, imported, false, c + 1);
                 }
             }
         }
     }
     Print("build", t.elapsed() / 1000.0);
+    // Only the (now empty) holders are left of the input, and the IDs,
+    // which the rows share.
+    in.Sources = QStringList();
+    std::vector<QString>().swap(in.Texts);
+    std::vector<uint8_t>().swap(in.Tags);
+    const QStringList &ids = in.IDs;
 
     t.restart();
     int found = 0;
@@ -104,18 +150,5 @@ int main()
         doomed.push_back(s.vstLangs.ChildAt(NoNode, i));
     s.DeleteItemNodes(doomed);
     std::printf("delete half: %.1f ms\n", t.nsecsElapsed() / 1e6);
-    // The texts alone, made and dropped as the build made them: the
-    // part of the build figure that is not the model's.
-    t.restart();
-    {
-        qsizetype chars = 0;
-        for (int i = 0; i < ItemCount; ++i) {
-            chars += QStringLiteral("Form%1.Component%2.Caption").arg(i / 50).arg(i).size();
-            chars += QStringLiteral("Source text %1").arg(i).size();
-            for (int c = 0; c < LangCount; ++c)
-                chars += QStringLiteral("Text %1 in %2").arg(i).arg(c).size();
-        }
-        std::printf("texts only: %.3f s (%lld characters)\n", t.elapsed() / 1000.0, static_cast<long long>(chars));
-    }
     return tagged >= 0 ? 0 : 1;
 }
