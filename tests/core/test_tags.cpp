@@ -336,3 +336,22 @@ TEST_F(TTags, RecountTagUsage)
     EXPECT_EQ(window.Languages, 0);
     S.SetWindowLink(nullptr);
 }
+
+// The built-in rules go by the tag's ID without regard to case, as a library
+// may spell it differently.
+TEST(TTagsByID, BuiltInRulesIgnoreTheCaseOfTheTagID)
+{
+    TMainState s;
+    const TNodeHandle translate = s.AddTagNode("TRANSLATE", 0xFF, {}, "To translate", false, false);
+    const TNodeHandle auto_ = s.AddTagNode("AutoTranslated", 0xFF00, {}, "Auto", false, false);
+    const TNodeHandle dnl = s.AddTagNode("DoNotLocalize", 0xFF0000, {}, "Do not localize", false, true);
+    AddTestLangs(s, {"en", "de"});
+    TLangItem *item = s.Item(s.AddItemNode(likConstant, "A"));
+    s.SetItemTag(item, translate, false, 0);
+    s.SetItemTag(item, auto_, false, 2);
+    EXPECT_FALSE(item->Values[1].Tags.Contains(translate)) << "autotranslated removes translate";
+    EXPECT_TRUE(item->Values[0].Tags.Contains(translate));
+    s.SetItemTag(item, dnl, false, 0);
+    EXPECT_FALSE(item->Values[0].Tags.Contains(translate)) << "donotlocalize removes translate";
+    EXPECT_FALSE(item->Values[1].Tags.Contains(auto_)) << "and autotranslated";
+}
