@@ -13,6 +13,9 @@ enum Builtin {
   BTrunc, BRound, BPos, BIntToStr, BStr, BOdd, BConcat, BLowCase, BUpCase
 };
 
+// True for a call of the built-in Chr (its result is a character code).
+bool isChrCall(const Expr* x);
+
 class Compiler {
  public:
   explicit Compiler(Engine& e);
@@ -89,6 +92,11 @@ class Compiler {
 
  public:
   Expr* convert(Expr* e, Type* to, Pos pos, const char* what = nullptr);
+  // An AnsiChar where a Char is wanted is decoded with the ANSI code page,
+  // a Char where an AnsiChar is wanted encoded (Chr(n) gives byte n).
+  // Other expressions come back unchanged.
+  Expr* ansiToChar(Expr* x);
+  Expr* charToAnsi(Expr* x);
  private:
   // built-ins (PSCompilerBuiltins.cpp)
   Expr* builtin(int id, Node* callNode, size_t firstArg, Pos pos);

@@ -189,7 +189,10 @@ Value bWrite(Ctx& c, BuiltinExpr& b) {
 
 Value bRead(Ctx& c, BuiltinExpr& b) {
   QString s;
-  if (!b.args.empty()) s = b.args[0]->eval(c).toString();
+  if (!b.args.empty()) {
+    const Value v = b.args[0]->eval(c);
+    s = b.args[0]->type->k == TK::AChar ? QString(QChar(AnsiCharToChar(uint8_t(v.i)))) : v.toString();
+  }
   bool ok = c.eng->onRead && c.eng->onRead(s, b.extra != 0);
   if (!b.args.empty() && ok) *b.args[0]->ref(c) = coerce(Value::Str(s), b.args[0]->type);
   return Value();
@@ -245,14 +248,22 @@ Value bPos(Ctx& c, BuiltinExpr& b) {
 
 Value bIntToStr(Ctx& c, BuiltinExpr& b) { return Value::Str(QString::number(b.args[0]->evalInt(c))); }
 Value bOdd(Ctx& c, BuiltinExpr& b) { return Value::Bool(b.args[0]->evalInt(c) & 1); }
-Value bUpCase(Ctx& c, BuiltinExpr& b) {
+// On an AnsiChar through the ANSI code page; a case partner the code page
+// lacks leaves the character as it is.
+Value changeCase(Ctx& c, BuiltinExpr& b, bool upper) {
   int64_t ch = b.args[0]->evalInt(c);
-  return Value::Char(QChar(char16_t(ch)).toUpper().unicode());
+  if (b.type->k != TK::AChar) {
+    const QChar q{char16_t(ch)};
+    return Value::Char((upper ? q.toUpper() : q.toLower()).unicode());
+  }
+  const QChar q(AnsiCharToChar(uint8_t(ch)));
+  const QChar changed = upper ? q.toUpper() : q.toLower();
+  if (changed == q) return Value::Char(ch);
+  const uint8_t back = CharToAnsiChar(changed.unicode());
+  return Value::Char(AnsiCharToChar(back) == changed.unicode() ? back : ch);
 }
-Value bLowCase(Ctx& c, BuiltinExpr& b) {
-  int64_t ch = b.args[0]->evalInt(c);
-  return Value::Char(QChar(char16_t(ch)).toLower().unicode());
-}
+Value bUpCase(Ctx& c, BuiltinExpr& b) { return changeCase(c, b, true); }
+Value bLowCase(Ctx& c, BuiltinExpr& b) { return changeCase(c, b, false); }
 Value bConcat(Ctx& c, BuiltinExpr& b) {
   QString s;
   for (Expr* a : b.args) s += a->eval(c).toString();
@@ -260,6 +271,11 @@ Value bConcat(Ctx& c, BuiltinExpr& b) {
 }
 
 }  // namespace
+
+bool isChrCall(const Expr* x) {
+  auto* b = dynamic_cast<const BuiltinExpr*>(x);
+  return b && b->fn == bChr;
+}
 
 Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
   std::vector<Node*> an;
@@ -380,7 +396,10 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
       if (x->type->k != TK::Int) mismatch(an[0]->pos, T.tInteger, x->type);
       auto* b = make(bChr, T.tChar);
       b->args = {x};
-      return x->isConst() ? fold(b) : b;
+      if (!x->isConst()) return b;
+      Expr* r = fold(b);
+      if (auto* k = dynamic_cast<ConstExpr*>(r)) k->ordinalChar = true;
+      return r;
     }
     case BSucc:
     case BPred: {
@@ -414,6 +433,7 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
       if (!t->isString() && t->k != TK::DArray && t->k != TK::OpenArray && t->k != TK::Variant)
         error(an[0]->pos, QStringLiteral("String or array expected in 'Copy'"));
       if (t->k == TK::Variant) x = convert(x, T.tString, an[0]->pos), t = T.tString;
+      if (t->k == TK::AChar) x = convert(x, T.tAnsiString, an[0]->pos), t = T.tAnsiString;
       Type* rt = t->k == TK::AStr || t->k == TK::AChar ? T.tAnsiString : t->isString() ? T.tString : t;
       if (t->k == TK::OpenArray) {
         rt = T.make(TK::DArray);
@@ -441,6 +461,7 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
       Expr* sub = expr(an[0]);
       if (!sub->type->isString()) mismatch(an[0]->pos, T.tString, sub->type);
       auto* b = make(bInsert, T.tVoid);
+      sub = convert(sub, x->type->k == TK::AStr ? T.tAnsiString : T.tString, an[0]->pos);
       b->args = {sub, x, convert(expr(an[2]), T.tInt64, an[2]->pos)};
       b->argType = x->type;
       return b;
@@ -479,7 +500,7 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
         TK k = x->type->k;
         if (k == TK::Void || k == TK::Record || k == TK::SArray || k == TK::DArray || k == TK::Class || k == TK::Set)
           error(a->pos, QStringLiteral("Illegal type in Write/Writeln statement"));
-        b->args.push_back(x);
+        b->args.push_back(ansiToChar(x));
       }
       b->extra = id == BWriteln ? 1 : 0;
       return b;

@@ -330,6 +330,7 @@ Expr* Compiler::argument(Node* a, const Param& p, Pos pos) {
         Expr* x = expr(k, pt->k == TK::OpenArray ? pt->elem : nullptr);
         if (pt->k == TK::OpenArray) x = convert(x, pt->elem, k->pos);
         else if (x->type->k == TK::Void) error(k->pos, QStringLiteral("Expression expected"));
+        else x = ansiToChar(x);
         b->items.push_back(x);
       }
       b->type = pt;
@@ -383,6 +384,24 @@ Expr* Compiler::call(Routine* r, Node* callNode, size_t firstArg, Expr* self, in
 
 // ---------------------------------------------------------------- conversions
 
+Expr* Compiler::ansiToChar(Expr* x) {
+  if (x->type->k != TK::AChar) return x;
+  Expr* r = newExpr<CharConv>(e_, CharConv::ToChar, x);
+  r->type = T.tChar;
+  r->pos = x->pos;
+  return x->isConst() ? fold(r) : r;
+}
+
+Expr* Compiler::charToAnsi(Expr* x) {
+  if (x->type->k != TK::Char) return x;
+  auto* k = dynamic_cast<ConstExpr*>(x);
+  const bool ordinal = (k && k->ordinalChar) || isChrCall(x);
+  Expr* r = newExpr<CharConv>(e_, ordinal ? CharConv::Ordinal : CharConv::ToAnsiChar, x);
+  r->type = T.tAnsiChar;
+  r->pos = x->pos;
+  return x->isConst() ? fold(r) : r;
+}
+
 Expr* Compiler::convert(Expr* x, Type* to, Pos pos, const char* what) {
   (void)what;
   Type* from = x->type;
@@ -390,6 +409,19 @@ Expr* Compiler::convert(Expr* x, Type* to, Pos pos, const char* what) {
   if (!assignable(to, from)) {
     // A one-character string constant where a Char is wanted is fine; so is an empty set.
     mismatch(pos, to, from);
+  }
+  // Characters cross between Char and AnsiChar through the ANSI code page.
+  if (from->k == TK::AChar && to->k == TK::AStr) {
+    Expr* r = newExpr<CharConv>(e_, CharConv::ToAnsiStr, x);
+    r->type = to;
+    r->pos = pos;
+    return x->isConst() ? fold(r) : r;
+  }
+  if (from->k == TK::AChar && (to->k == TK::Char || to->k == TK::Str || to->k == TK::Variant)) {
+    x = ansiToChar(x);
+    from = x->type;
+  } else if (from->k == TK::Char && to->k == TK::AChar) {
+    return charToAnsi(x);
   }
   Expr* r = x;
   switch (to->k) {
@@ -455,6 +487,11 @@ Expr* Compiler::typeCast(Type* t, Node* arg, Pos pos) {
   else if (t->k == TK::Pointer) ok = f->k == TK::Class || f->k == TK::Pointer || f->k == TK::Int;
   else ok = sameType(t, f);
   if (!ok) error(pos, QStringLiteral("Invalid type cast from '%1' to '%2'").arg(f->display(), t->display()));
+  // Casts between the character kinds convert through the ANSI code page.
+  if ((f->k == TK::AChar || f->k == TK::Char) && t->k != f->k) {
+    if (t->k == TK::Char || t->k == TK::AChar || t->k == TK::AStr) return convert(x, t, pos);
+    if (t->k == TK::Str || t->k == TK::Variant) x = ansiToChar(x);
+  }
   if (t->k == TK::Int && f->isOrdinal()) r = newExpr<IntWrap>(e_, x);
   else if (t->k == TK::Float && f->k == TK::Int) r = newExpr<IntToFloat>(e_, x);
   else r = newExpr<Coerce>(e_, x);

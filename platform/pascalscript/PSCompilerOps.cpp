@@ -97,7 +97,7 @@ Expr* Compiler::binary(int op, Node* an, Node* bn, Pos pos) {
         return done(r, T.tBoolean);
       }
     }
-    r = newExpr<VariantBin>(e_, op, a, b);
+    r = newExpr<VariantBin>(e_, op, ansiToChar(a), ansiToChar(b));
     return done(r, cmpOp ? T.tBoolean : T.tVariant);
   }
   if (cmpOp) {
@@ -121,6 +121,11 @@ Expr* Compiler::binary(int op, Node* an, Node* bn, Pos pos) {
       kind = Compare::Ref;
     else
       error(pos, QStringLiteral("Incompatible types for comparison: '%1' and '%2'").arg(ta->display(), tb->display()));
+    // An AnsiChar compared with a Char or a string is decoded first.
+    if ((kind == Compare::Int && ta->k != tb->k && (ta->k == TK::AChar || tb->k == TK::AChar)) || kind == Compare::Str) {
+      a = ansiToChar(a);
+      b = ansiToChar(b);
+    }
     r = newExpr<Compare>(e_, kind, op, a, b);
     return done(r, T.tBoolean);
   }
@@ -138,6 +143,8 @@ Expr* Compiler::binary(int op, Node* an, Node* bn, Pos pos) {
         add(a);
         add(b);
         c->ansi = isAnsiKind(ta) && isAnsiKind(tb);
+        if (!c->ansi)
+          for (Expr*& p : c->parts) p = ansiToChar(p);
         return done(c, c->ansi ? T.tAnsiString : T.tString);
       }
       [[fallthrough]];
@@ -235,6 +242,10 @@ Expr* Compiler::setLiteral(Node* n, Type* expected) {
     if (!a->type->isOrdinal()) error(lo->pos, QStringLiteral("Ordinal value expected in a set"));
     if (!first) first = a->type;
     Type* want = elemT ? elemT : first;
+    if (want->k == TK::AChar) {
+      a = charToAnsi(a);
+      if (b) b = charToAnsi(b);
+    }
     bool okA = assignable(want, a->type) || (want->k == TK::Int && a->type->k == TK::Int);
     if (!okA) mismatch(lo->pos, want, a->type);
     if (b && !(assignable(want, b->type) || (want->k == TK::Int && b->type->k == TK::Int))) mismatch(hi->pos, want, b->type);

@@ -185,6 +185,9 @@ Value Coerce::eval(Ctx& c) {
     if (type->k == TK::Float) return Value::Float(d);
     return Value::Int(wrapInt(int64_t(std::llround(d)), type));
   }
+  // Variants hold characters as Char: an AnsiChar wanted from one is encoded.
+  if (type->k == TK::AChar && v.k == VK::Char && a->type->k == TK::Variant)
+    return Value::Char(CharToAnsiChar(char16_t(v.i)));
   return coerce(v, type);
 }
 

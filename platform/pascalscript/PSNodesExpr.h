@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "platform/pascalscript/PSAnsi.h"
 #include "platform/pascalscript/PSRuntime.h"
 
 namespace pscript {
 
 struct ConstExpr : Expr {
   Value v;
+  bool ordinalChar = false;  // a folded Chr(n): stored in an AnsiChar as byte n
   explicit ConstExpr(Value val) : v(std::move(val)) {}
   Value eval(Ctx&) override { return v; }
   int64_t evalInt(Ctx&) override { return v.i; }
@@ -268,6 +270,26 @@ struct Coerce : Expr {
   explicit Coerce(Expr* x) : a(x) {}
   Value eval(Ctx& c) override;
   int64_t evalInt(Ctx& c) override { return eval(c).i; }
+};
+
+// Between Char and AnsiChar (or a one-byte AnsiString) through the ANSI
+// code page. Ordinal keeps the low byte (Chr(n) stored in an AnsiChar).
+struct CharConv : Expr {
+  enum Mode { ToChar, ToAnsiChar, Ordinal, ToAnsiStr } mode;
+  Expr* a;
+  CharConv(Mode m, Expr* x) : mode(m), a(x) {}
+  Value eval(Ctx& c) override {
+    if (mode == ToAnsiStr) return Value::AStr(QByteArray(1, char(a->evalInt(c))));
+    return Value::Char(evalInt(c));
+  }
+  int64_t evalInt(Ctx& c) override {
+    const int64_t v = a->evalInt(c);
+    switch (mode) {
+      case ToChar: return AnsiCharToChar(uint8_t(v));
+      case ToAnsiChar: return CharToAnsiChar(char16_t(v));
+      default: return v & 0xFF;
+    }
+  }
 };
 
 struct StrConcat : Expr {

@@ -1,5 +1,7 @@
 #include "platform/pascalscript/PSTypes.h"
 
+#include "platform/pascalscript/PSAnsi.h"
+
 #include <cmath>
 
 namespace pscript {
@@ -265,12 +267,23 @@ Value coerce(const Value& in, const Type* t) {
       return Value::Int(t->k == TK::Int ? wrapInt(v.toInt(), t) : v.toInt());
     case TK::Bool: return Value::Bool(v.toBool());
     case TK::Char:
-    case TK::AChar:
       if (v.k == VK::Str || v.k == VK::AStr) {
         QString s = v.toString();
         return Value::Char(s.isEmpty() ? 0 : s[0].unicode());
       }
-      return Value::Char(t->k == TK::AChar ? (v.toInt() & 0xFF) : (v.toInt() & 0xFFFF));
+      return Value::Char(v.toInt() & 0xFFFF);
+    case TK::AChar:
+      // The first character of a string, through the ANSI code page; an
+      // ordinal (or a char of unknown kind, as hosts pass bytes) keeps its low byte.
+      if (v.k == VK::AStr) {
+        const QByteArray b = v.toAnsi();
+        return Value::Char(b.isEmpty() ? 0 : uint8_t(b[0]));
+      }
+      if (v.k == VK::Str) {
+        const QString& s = v.strRef();
+        return Value::Char(s.isEmpty() ? 0 : CharToAnsiChar(s[0].unicode()));
+      }
+      return Value::Char(v.toInt() & 0xFF);
     case TK::Float: return Value::Float(v.toFloat());
     case TK::Str:
       if (v.k == VK::Str) return v;

@@ -1,5 +1,6 @@
 #include "platform/pascalscript/PSValue.h"
 
+#include "platform/pascalscript/PSAnsi.h"
 #include "platform/pascalscript/PSFormat.h"
 
 namespace pscript {
@@ -32,7 +33,7 @@ QString Value::toString() const {
   const Value& v = deref();
   switch (v.k) {
     case VK::Str: return v.h ? static_cast<StrObj*>(v.h)->s : QString();
-    case VK::AStr: return v.h ? QString::fromLatin1(static_cast<AStrObj*>(v.h)->s) : QString();
+    case VK::AStr: return v.h ? AnsiToString(static_cast<AStrObj*>(v.h)->s) : QString();
     case VK::Char: return QString(QChar(char16_t(v.i)));
     case VK::Int: return QString::number(v.i);
     case VK::Bool: return v.i ? QStringLiteral("True") : QStringLiteral("False");
@@ -44,7 +45,8 @@ QString Value::toString() const {
 QByteArray Value::toAnsi() const {
   const Value& v = deref();
   if (v.k == VK::AStr) return v.h ? static_cast<AStrObj*>(v.h)->s : QByteArray();
-  return v.toString().toLatin1();
+  if (v.k == VK::Str) return StringToAnsi(v.strRef());
+  return StringToAnsi(v.toString());
 }
 
 int64_t Value::toInt() const {
