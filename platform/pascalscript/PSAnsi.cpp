@@ -12,6 +12,7 @@ struct TAnsiTables {
   QByteArray name;  // the code page the tables were built for
   bool built = false;
   bool singleByte = false;
+  bool roundTrip = false;  // singleByte and every byte encodes back to itself
   char question = '?';
   char16_t decode[256];
   std::unique_ptr<uint8_t[]> encode;  // single-byte code pages: every BMP unit
@@ -55,6 +56,9 @@ void Build(TAnsiTables& t, const QByteArray& name) {
     }
   }
   if (!t.singleByte) t.encode.reset();
+  t.roundTrip = t.singleByte;
+  for (int b = 0; b < 256 && t.roundTrip; ++b)
+    if (QChar::isSurrogate(t.decode[b]) || t.encode[t.decode[b]] != uint8_t(b)) t.roundTrip = false;
 }
 
 const TAnsiTables& Tables() {
@@ -104,6 +108,24 @@ uint8_t CharToAnsiChar(char16_t ch) {
   const QChar c(ch);
   const QByteArray b = EncodeText(QString(&c, 1), TTextEncoding::ansi());
   return b.size() == 1 ? uint8_t(b[0]) : uint8_t(t.question);
+}
+
+bool AnsiBytesRoundTrip() { return Tables().roundTrip; }
+
+void AppendStringToAnsi(QByteArray& out, const QChar* units, qsizetype size, bool& afterHigh) {
+  if (size <= 0) return;
+  const TAnsiTables& t = Tables();
+  qsizetype i = (afterHigh && units[0].isLowSurrogate()) ? 1 : 0;
+  const qsizetype start = out.size();
+  out.resize(start + size - i);
+  char* o = out.data() + start;
+  for (; i < size; ++i) {
+    const char16_t u = units[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < size && units[i + 1].isLowSurrogate()) ++i;
+    *o++ = char(t.encode[u]);
+  }
+  out.truncate(o - out.constData());
+  afterHigh = units[size - 1].isHighSurrogate();
 }
 
 }  // namespace pscript

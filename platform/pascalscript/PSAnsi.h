@@ -25,4 +25,17 @@ QByteArray StringToAnsi(const QChar* units, qsizetype size);
 char16_t AnsiCharToChar(uint8_t byte);
 uint8_t CharToAnsiChar(char16_t ch);
 
+// True when the code page is single-byte and every byte decodes to one
+// character (not a surrogate) that encodes back to the same byte. Then bytes
+// followed by an encoded string equal the encoding of the decoded bytes
+// followed by the string, so AnsiString + string can keep the bytes as they
+// are and encode only the string.
+bool AnsiBytesRoundTrip();
+
+// Appends the encoding of units to out, as StringToAnsi would encode them at
+// the end of a longer text. afterHigh tells whether that text ended in a high
+// surrogate: a leading low surrogate then completes the pair, whose '?' is
+// already in out. Updated for the next call. Only when AnsiBytesRoundTrip().
+void AppendStringToAnsi(QByteArray& out, const QChar* units, qsizetype size, bool& afterHigh);
+
 }  // namespace pscript

@@ -448,6 +448,17 @@ Expr* Compiler::convert(Expr* x, Type* to, Pos pos, const char* what) {
       break;
     case TK::Str:
     case TK::AStr:
+      if (to->k == TK::AStr && from->k == TK::Str && !x->isConst())
+        if (auto* sc = dynamic_cast<StrConcat*>(x); sc && !sc->ansi) {
+          // Encoded part by part, so AnsiString parts are not decoded and
+          // encoded again.
+          auto* ac = newExpr<StrConcat>(e_);
+          ac->parts = sc->parts;
+          ac->toAnsi = true;
+          ac->type = to;
+          ac->pos = pos;
+          return ac;
+        }
       if (from->k != to->k) {
         r = newExpr<Coerce>(e_, x);
         r->type = to;

@@ -201,7 +201,37 @@ static void appendTo(QString& s, const Value& v) {
   }
 }
 
+// Appends the parts, encoded, to bytes that hold the encoding of what comes
+// before them: AnsiString values as they are, strings and Chars through the
+// code page. Only when AnsiBytesRoundTrip(), where this equals encoding the
+// whole concatenated string.
+static void appendEncoded(QByteArray& out, const std::vector<Expr*>& parts, size_t from, Ctx& c) {
+  bool afterHigh = false;
+  for (size_t i = from; i < parts.size(); i++) {
+    Value v = parts[i]->eval(c);
+    if (v.k == VK::AStr) {
+      if (v.h && !static_cast<AStrObj*>(v.h)->s.isEmpty()) {
+        out += static_cast<AStrObj*>(v.h)->s;
+        afterHigh = false;
+      }
+    } else if (v.k == VK::Char) {
+      const QChar ch(char16_t(v.i));
+      AppendStringToAnsi(out, &ch, 1, afterHigh);
+    } else if (v.k == VK::Str) {
+      if (v.h) AppendStringToAnsi(out, v.strRef().constData(), v.strRef().size(), afterHigh);
+    } else {
+      const QString s = v.toString();
+      AppendStringToAnsi(out, s.constData(), s.size(), afterHigh);
+    }
+  }
+}
+
 Value StrConcat::eval(Ctx& c) {
+  if (toAnsi && AnsiBytesRoundTrip()) {
+    QByteArray r;
+    appendEncoded(r, parts, 0, c);
+    return Value::AStr(r);
+  }
   if (ansi) {
     QByteArray r;
     for (Expr* p : parts) {
@@ -218,6 +248,7 @@ Value StrConcat::eval(Ctx& c) {
     Value v = parts[i]->eval(c);
     appendTo(r, v);
   }
+  if (toAnsi) return Value::AStr(StringToAnsi(r));
   return Value::Str(r);
 }
 
@@ -475,6 +506,20 @@ Flow PropSet::exec(Ctx& c) {
 
 Flow AppendStr::exec(Ctx& c) {
   c.curPos = pos;
+  if (toAnsi) {
+    if (AnsiBytesRoundTrip()) {
+      QByteArray add;
+      appendEncoded(add, parts, 0, c);
+      mutableAStr(*target->ref(c)) += add;
+    } else {
+      // Bytes that would not survive decoding and encoding again: encode
+      // the whole text, as the assignment of the concatenation does.
+      QString all = target->eval(c).toString();
+      for (Expr* p : parts) appendTo(all, p->eval(c));
+      *target->ref(c) = Value::AStr(StringToAnsi(all));
+    }
+    return Flow::Normal;
+  }
   if (ansi) {
     QByteArray add;
     for (Expr* p : parts) {

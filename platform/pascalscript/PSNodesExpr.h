@@ -294,7 +294,10 @@ struct CharConv : Expr {
 
 struct StrConcat : Expr {
   std::vector<Expr*> parts;  // all of string or char type
-  bool ansi = false;
+  bool ansi = false;  // every part is AnsiString or AnsiChar
+  // Parts of both kinds (AnsiChars decoded to Char) with an AnsiString
+  // wanted: the result is the encoding of the concatenated string.
+  bool toAnsi = false;
   Value eval(Ctx& c) override;
 };
 

@@ -70,6 +70,7 @@ struct AppendStr : Stmt {
   Expr* target;
   std::vector<Expr*> parts;
   bool ansi = false;
+  bool toAnsi = false;  // AnsiString target, parts of both kinds (see StrConcat)
   Flow exec(Ctx& c) override;
 };
 

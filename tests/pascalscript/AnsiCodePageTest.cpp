@@ -97,4 +97,36 @@ TEST_F(AnsiCodePage, MultiByteCodePageKeepsWholeCharacters) {
   EXPECT_EQ(out, QStringLiteral("8 208 TRUE\n63\nx\n"));
 }
 
+TEST_F(AnsiCodePage, AppendingToAnsiStringEqualsEncodingTheWholeText) {
+  // A grows by appends with strings and Chars; R gets the same text decoded,
+  // concatenated as a string and encoded whole. Bytes the code page does not
+  // define (windows-1253's 0xAA, invalid UTF-8 lead bytes) and a surrogate
+  // pair split over two parts of one expression must come out the same.
+  const QString script = QStringLiteral(
+      "var A, R: AnsiString; S: string; AC: AnsiChar; I: Integer;\n"
+      "begin\n"
+      "  S := 'b' + #$E9 + #$0416 + #$03A9 + #$D83D;\n"
+      "  AC := AnsiChar(170);\n"
+      "  A := AC + AnsiChar(200);\n"
+      "  R := A;\n"
+      "  for I := 1 to 300 do\n"
+      "  begin\n"
+      "    A := A + 'x';\n"
+      "    A := A + S;\n"
+      "    A := A + #$DE00 + AC + S + #$DE00;\n"
+      "    R := AnsiString(string(R) + 'x');\n"
+      "    R := AnsiString(string(R) + S);\n"
+      "    R := AnsiString(string(R) + #$DE00 + string(AC) + S + #$DE00);\n"
+      "  end;\n"
+      "  A := S + A + AC + #$E9;\n"
+      "  R := AnsiString(S + string(R) + string(AC) + #$E9);\n"
+      "  Writeln(A = R, ' ', Length(A) = Length(R), ' ', Length(A) > 3000);\n"
+      "end.");
+  for (const char* codePage : {"WINDOWS-1252", "WINDOWS-1251", "WINDOWS-1253", "UTF-8"}) {
+    SCOPED_TRACE(codePage);
+    ASSERT_TRUE(SetAnsiCodePage(codePage));
+    EXPECT_EQ(run(script), QStringLiteral("TRUE TRUE TRUE\n"));
+  }
+}
+
 }  // namespace
