@@ -1,6 +1,5 @@
 #include "platform/pascalscript/PSCompiler.h"
 
-#include <algorithm>
 
 namespace pscript {
 
@@ -69,15 +68,6 @@ Stmt* Compiler::stmt(Node* n) {
   }
   s->pos = n->pos;
   return s;
-}
-
-// Reads nothing but constants and variables: evaluating it cannot change a variable.
-static bool plainRead(Expr* x) {
-  if (dynamic_cast<ConstExpr*>(x) || dynamic_cast<LocalVar*>(x) || dynamic_cast<CellVar*>(x) || dynamic_cast<VarParam*>(x))
-    return true;
-  if (auto* cc = dynamic_cast<CharConv*>(x)) return plainRead(cc->a);
-  if (auto* si = dynamic_cast<StrIndex*>(x)) return plainRead(si->base) && plainRead(si->index);
-  return false;
 }
 
 static bool sameVariable(Expr* a, Expr* b) {
@@ -153,10 +143,9 @@ Stmt* Compiler::assign(Node* n) {
   // s := s + x appends in place.
   if (tt->isStrType()) {
     auto* sc = dynamic_cast<StrConcat*>(v);
-    // With parts of both kinds the target is read before the other parts,
-    // as the whole assignment does; so only parts that change nothing.
-    const bool inPlace = sc && sc->parts.size() >= 2 && sameVariable(sc->parts[0], target) &&
-                         (!sc->toAnsi || std::all_of(sc->parts.begin() + 1, sc->parts.end(), plainRead));
+    // AppendStr reads the target before the other parts, as the whole
+    // assignment does, so parts that change the target are fine.
+    const bool inPlace = sc && sc->parts.size() >= 2 && sameVariable(sc->parts[0], target);
     if (inPlace) {
       auto* ap = newStmt<AppendStr>(e_);
       ap->target = target;

@@ -504,17 +504,30 @@ Flow PropSet::exec(Ctx& c) {
   return Flow::Normal;
 }
 
+// The parts may change the target while they run (a function that assigns
+// it, a var parameter that aliases it), yet the sum starts from the value the
+// target had before. So a reference to its buffer is held meanwhile (a count,
+// no copy). If the target still holds that buffer afterwards, the reference is
+// dropped, which leaves the buffer unshared again, and the parts are appended
+// in place; otherwise the held value goes back into the target first.
+static Value& restoreTarget(Value* t, Value& before) {
+  if (t->k == before.k && t->i == before.i) before.release();
+  else *t = std::move(before);
+  return *t;
+}
+
 Flow AppendStr::exec(Ctx& c) {
   c.curPos = pos;
+  Value before = target->eval(c);
   if (toAnsi) {
     if (AnsiBytesRoundTrip()) {
       QByteArray add;
       appendEncoded(add, parts, 0, c);
-      mutableAStr(*target->ref(c)) += add;
+      mutableAStr(restoreTarget(target->ref(c), before)) += add;
     } else {
       // Bytes that would not survive decoding and encoding again: encode
       // the whole text, as the assignment of the concatenation does.
-      QString all = target->eval(c).toString();
+      QString all = before.toString();
       for (Expr* p : parts) appendTo(all, p->eval(c));
       *target->ref(c) = Value::AStr(StringToAnsi(all));
     }
@@ -527,12 +540,12 @@ Flow AppendStr::exec(Ctx& c) {
       if (v.k == VK::Char) add += char(v.i);
       else add += v.toAnsi();
     }
-    mutableAStr(*target->ref(c)) += add;
+    mutableAStr(restoreTarget(target->ref(c), before)) += add;
     return Flow::Normal;
   }
   if (parts.size() == 1) {
     Value v = parts[0]->eval(c);
-    Value* t = target->ref(c);
+    Value* t = &restoreTarget(target->ref(c), before);
     if (v.k == VK::Char) mutableStr(*t) += QChar(char16_t(v.i));
     else if (v.k == VK::Str) {
       if (v.h) mutableStr(*t) += static_cast<StrObj*>(v.h)->s;
@@ -541,7 +554,7 @@ Flow AppendStr::exec(Ctx& c) {
   }
   QString add;
   for (Expr* p : parts) appendTo(add, p->eval(c));
-  mutableStr(*target->ref(c)) += add;
+  mutableStr(restoreTarget(target->ref(c), before)) += add;
   return Flow::Normal;
 }
 

@@ -65,7 +65,8 @@ struct AssignCellInt : Stmt {
   }
 };
 
-// s := s + x, appended in place when the string is not shared.
+// s := s + x, appended in place when the string is not shared. The target is
+// read before the parts, so a part that changes it does not change the sum.
 struct AppendStr : Stmt {
   Expr* target;
   std::vector<Expr*> parts;
