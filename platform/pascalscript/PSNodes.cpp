@@ -373,16 +373,20 @@ static Value invokeHost(Ctx& c, Routine* rt, Value* args, int n, TPSObject* self
   return result;
 }
 
-Value callRoutine(Ctx& c, Routine* rt, Value* args, int nargs, Frame* link, TPSObject* self) {
-  if (rt->isHost) return invokeHost(c, rt, args, nargs, self);
-  if (!rt->body) raiseError(c, "Exception", QStringLiteral("Routine '%1' has no body").arg(rt->name));
+namespace {
+
+// Runs a script routine in a new frame on the value stack: fillArgs(base)
+// puts the nargs arguments into the frame's first slots (after the frame is
+// reserved, so what it evaluates lands above it).
+template <bool CheckStop, typename FillArgs>
+Value runScriptFrame(Ctx& c, Routine* rt, Frame* link, int nargs, FillArgs&& fillArgs) {
   int fs = rt->frameSize;
   Value* base = c.sp;
   if (base + fs > c.stackEnd || c.depth >= 1000 || nativeStackLow(c))
     raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
   c.sp = base + fs;
   CallGuard g(c, base, fs);
-  for (int i = 0; i < nargs; i++) base[i] = std::move(args[i]);
+  fillArgs(base);
   for (size_t j = 0; j < rt->slotInit.size(); j++) base[size_t(nargs) + j] = rt->slotInit[j];
   Frame f{base, link};
   c.fp = &f;
@@ -391,10 +395,22 @@ Value callRoutine(Ctx& c, Routine* rt, Value* args, int nargs, Frame* link, TPSO
     Ctx& c;
     ~DepthGuard() { c.depth--; }
   } dg{c};
-  if (self && rt->resultSlot < 0) (void)self;
+  if constexpr (CheckStop) {
+    if (c.stop->load(std::memory_order_relaxed)) throw StopRequest();
+  }
   rt->body->exec(c);
   if (rt->resultSlot >= 0) return std::move(base[rt->resultSlot]);
   return Value();
+}
+
+} // namespace
+
+Value callRoutine(Ctx& c, Routine* rt, Value* args, int nargs, Frame* link, TPSObject* self) {
+  if (rt->isHost) return invokeHost(c, rt, args, nargs, self);
+  if (!rt->body) raiseError(c, "Exception", QStringLiteral("Routine '%1' has no body").arg(rt->name));
+  return runScriptFrame<false>(c, rt, link, nargs, [&](Value* base) {
+    for (int i = 0; i < nargs; i++) base[i] = std::move(args[i]);
+  });
 }
 
 Value CallExpr::eval(Ctx& c) {
@@ -447,25 +463,9 @@ Value CallExpr::eval(Ctx& c) {
     return invokeHost(c, rt, base, n, selfObj);
   }
   // Script routine: the arguments go straight into its frame.
-  int fs = rt->frameSize;
-  Value* base = c.sp;
-  if (base + fs > c.stackEnd || c.depth >= 1000 || nativeStackLow(c))
-    raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
-  c.sp = base + fs;
-  CallGuard g(c, base, fs);
-  for (int i = 0; i < n; i++) base[i] = byRef[size_t(i)] ? Value::RefTo(args[size_t(i)]->ref(c)) : args[size_t(i)]->eval(c);
-  for (size_t j = 0; j < rt->slotInit.size(); j++) base[size_t(n) + j] = rt->slotInit[j];
-  Frame f{base, link};
-  c.fp = &f;
-  c.depth++;
-  struct DepthGuard {
-    Ctx& c;
-    ~DepthGuard() { c.depth--; }
-  } dg{c};
-  if (c.stop->load(std::memory_order_relaxed)) throw StopRequest();
-  rt->body->exec(c);
-  if (rt->resultSlot >= 0) return std::move(base[rt->resultSlot]);
-  return Value();
+  return runScriptFrame<true>(c, rt, link, n, [&](Value* base) {
+    for (int i = 0; i < n; i++) base[i] = byRef[size_t(i)] ? Value::RefTo(args[size_t(i)]->ref(c)) : args[size_t(i)]->eval(c);
+  });
 }
 
 Value PropGet::eval(Ctx& c) {
