@@ -1,0 +1,72 @@
+#include "util/NameCompare.h"
+
+#include <QChar>
+
+namespace {
+
+// Reads one code point at i and moves i past it; a lone surrogate is
+// its own code point.
+inline char32_t NextCodePoint(QStringView s, qsizetype &i) noexcept
+{
+    const char16_t c = s[i].unicode();
+    ++i;
+    if (QChar::isHighSurrogate(c) && i < s.size() && QChar::isLowSurrogate(s[i].unicode())) {
+        const char16_t low = s[i].unicode();
+        ++i;
+        return QChar::surrogateToUcs4(c, low);
+    }
+    return c;
+}
+
+} // namespace
+
+char32_t FoldNameChar(char32_t c) noexcept
+{
+    if (c < 0x80) {
+        if (c >= 'A' && c <= 'Z')
+            return c + ('a' - 'A');
+        return c;
+    }
+    return QChar::toCaseFolded(c);
+}
+
+int CompareNames(QStringView a, QStringView b) noexcept
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t ca = FoldNameChar(NextCodePoint(a, i));
+        const char32_t cb = FoldNameChar(NextCodePoint(b, j));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+bool NameStartsWith(QStringView name, QStringView prefix) noexcept
+{
+    qsizetype i = 0, j = 0;
+    while (j < prefix.size()) {
+        if (i >= name.size())
+            return false;
+        if (FoldNameChar(NextCodePoint(name, i)) != FoldNameChar(NextCodePoint(prefix, j)))
+            return false;
+    }
+    return true;
+}
+
+size_t NameHash(QStringView name, size_t seed) noexcept
+{
+    // FNV-1a over the folded code points, mixed with the seed.
+    size_t h = size_t(1469598103934665603ULL) ^ seed;
+    qsizetype i = 0;
+    while (i < name.size()) {
+        const char32_t c = FoldNameChar(NextCodePoint(name, i));
+        h ^= size_t(c);
+        h *= size_t(1099511628211ULL);
+    }
+    return h;
+}
