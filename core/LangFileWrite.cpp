@@ -41,6 +41,8 @@ bool HasSurrogate(QStringView text)
     return false;
 }
 
+} // namespace
+
 // ------------------------------------------------------------ natural order
 
 int CompareNatural(const QString &a, const QString &b)
@@ -80,6 +82,8 @@ int CompareNatural(const QString &a, const QString &b)
         return -1;
     return a.compare(b, Qt::CaseInsensitive);
 }
+
+namespace {
 
 inline bool IsLineBreak(char16_t c)
 {

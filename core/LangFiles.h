@@ -96,6 +96,10 @@ struct TLangSaveOptions
     bool SaveByIDs = false;
 };
 
+// The order of IDs when saving sorted: case ignored, runs of digits
+// compared by value (Item2 before Item10).
+int CompareNatural(const QString &a, const QString &b);
+
 // What the writer does with one line; empty when it can be written so
 // that it reads back unchanged, else the reason it is refused.
 QString LangLineProblem(TLangItemKind kind, const QString &id, const QString &value);

@@ -5,6 +5,7 @@
 #include "platform/vtree/VirtualTree.h"
 
 #include <QString>
+#include <QStringList>
 
 class INavigatorLink
 {
@@ -14,6 +15,10 @@ public:
     virtual void UpdateItemNavigNodes(TNodeHandle /*item*/) {}
     // Detaches an item before its row is deleted.
     virtual void ReleaseItemNavigNodes(TNodeHandle /*item*/) {}
+    // The FormID of every form node (children of the properties node with
+    // kind nikForm). False when the navigator cannot tell: the caller then
+    // derives the forms from the IDs of the property items.
+    virtual bool ListFormIDs(QStringList & /*formIDs*/) { return false; }
 };
 
 class ILangFileListLink
@@ -42,4 +47,44 @@ public:
     virtual void ArrangeTipsPanel() {}
     virtual void RepaintGrid() {}
     virtual void RepaintTags() {}
+};
+
+// ------------------------------------------------ projects
+// What opening, saving and closing a project need of the window, the
+// settings and the navigator. The defaults do nothing.
+class TMainState;
+class TErrorList;
+
+class IProjectLink
+{
+public:
+    virtual ~IProjectLink() = default;
+    // The search, start, items, files and navigator timers.
+    virtual void StopTimers() {}
+    // Rebuilds the navigator from the items (and empties the detail label).
+    virtual void ResetNavigator() {}
+    virtual void ApplyItemsFilter() {}
+    virtual void RefreshTips() {}
+    virtual void UpdateMainCaption() {}
+    virtual void ResetATPanel() {}
+    // Shows the first tab of the project panel.
+    virtual void ShowFirstProjectTab() {}
+    // Puts a project file at the top of the recent list (or takes it out).
+    virtual void AddRecentFile(const QString & /*fileName*/, bool /*remove*/) {}
+    // Reads one source file of the project (its row in vstVCL).
+    virtual void LoadSourceFile(TNodeHandle /*row*/) {}
+    // The grid's focused row is to be scrolled into view.
+    virtual void ScrollToFocusedItem() {}
+    // Opens a text file in the desktop's editor; false when none started.
+    virtual bool OpenInEditor(const QString &fileName);
+};
+
+// Builds and writes the project's constants unit on a save. No writer
+// installed: the step is skipped.
+class IConstsUnitWriter
+{
+public:
+    virtual ~IConstsUnitWriter() = default;
+    // False (with errors) when the unit could not be written.
+    virtual bool WriteConstsUnit(TMainState &state, TErrorList &errors) = 0;
 };

@@ -5,6 +5,7 @@ namespace {
 INavigatorLink DefaultNavigator;
 ILangFileListLink DefaultLangFileList;
 IMainWindowLink DefaultWindow;
+IProjectLink DefaultProject;
 
 } // namespace
 
@@ -17,7 +18,8 @@ const QString TMainState::TagDoNotSave = QStringLiteral("donotsave");
 const QString TMainState::TagComment = QStringLiteral("comment");
 
 TMainState::TMainState()
-    : FNavigator(&DefaultNavigator), FLangFileList(&DefaultLangFileList), FWindow(&DefaultWindow)
+    : FNavigator(&DefaultNavigator), FLangFileList(&DefaultLangFileList), FWindow(&DefaultWindow),
+      FProject(&DefaultProject)
 {
     vstLangs.Header().Add(IDColumn());
     // A deleted row leaves no bookmark behind.
@@ -55,6 +57,11 @@ void TMainState::SetNavigatorLink(INavigatorLink *link)
 void TMainState::SetLangFileListLink(ILangFileListLink *link)
 {
     FLangFileList = link ? link : &DefaultLangFileList;
+}
+
+void TMainState::SetProjectLink(IProjectLink *link)
+{
+    FProject = link ? link : &DefaultProject;
 }
 
 void TMainState::SetAppEvents(IAppEvents *events)

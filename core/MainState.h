@@ -8,11 +8,14 @@
 #include "platform/vtree/VirtualTree.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
 #include <vector>
+
+class TErrorList;
 
 // An item ID as a key that ignores case, without a lower-cased copy.
 struct TItemIDKey
@@ -168,6 +171,99 @@ public:
     int NotFilledTotal() const { return FNotFilledTotal; }
     int NotFilledLanguages() const { return FNotFilledLanguages; }
 
+    // ================================================ projects, libraries, tags
+    // ------------------------------------------------ projects (MainProject.cpp)
+    void SetProjectLink(IProjectLink *link);
+    IProjectLink &Project() const { return *FProject; }
+    // Null: no constants unit is written on a save.
+    void SetConstsUnitWriter(IConstsUnitWriter *writer) { FConstsUnitWriter = writer; }
+
+    // The menu options save in UTF-8 and save sorted by IDs.
+    bool SaveUtf8 = true;
+    bool SaveByIDs = true;
+
+    // True when the caller may go on (not modified, saved, or not to save).
+    bool QuerySaveChanges();
+    // Asks to save, then empties the project; false when the user cancelled.
+    bool CloseProject(bool refresh);
+    bool NewProject();
+    // Closes the current project and opens fileName (the open dialog first
+    // when empty). A file that cannot be read or is not a project file is
+    // reported and leaves the open project as it was. Errors go into
+    // errors, or are shown here when it is null. True when opened.
+    bool OpenProject(const QString &fileName, TErrorList *errors = nullptr);
+    // Saves the project file, the language files and the constants unit.
+    // False when cancelled, refused by an extension or when anything could
+    // not be written (the project then stays modified). Errors and
+    // warnings go into errors, or are shown here when it is null.
+    bool SaveProject(bool askForName, const QString &fileName, TErrorList *errors = nullptr);
+    bool acSaveEnabled() const { return CurrentProject.Modified; }
+    void acSaveExecute() { SaveProject(false, QString()); }
+    void acSaveAsExecute() { SaveProject(true, QString()); }
+    bool acCloseEnabled() const { return CurrentProject.Modified || !CurrentProject.FileName.isEmpty(); }
+    void acCloseExecute() { CloseProject(true); }
+    // Sorts the grid by column 0 ascending: kind, then ID in natural order.
+    void SortItemsByID();
+    // The form IDs of the navigator, else those of the property items.
+    QStringList ProjectFormIDs() const;
+    // Shows the errors and warnings of an operation together.
+    static void ShowErrorList(const TErrorList &errors);
+
+    // ------------------------------------------------ libraries (LibraryFiles.cpp)
+    // Fills vstLib from the *.zlb files of the templates folder; files
+    // named in excluded (relative to the executable) are unchecked.
+    void LoadExcludedLibraries(const QStringList &excluded);
+    // Unchecked libraries, relative to the executable ("ExclLibs").
+    QStringList ExcludedLibraries() const;
+    // Reads every library of the list into the process-wide lists and the
+    // tags list. Files that cannot be read are reported in errors (shown
+    // here when null).
+    void LoadLibraries(bool withProgress, TErrorList *errors = nullptr);
+    bool DeleteLibrary(TNodeHandle node, bool withUpdate, bool deleteFile);
+    void acInstLibExecute();
+    bool acDelLibEnabled() const { return vstLib.SelectedCount() > 0; }
+    void acDelLibExecute();
+    bool acEditLibFileEnabled() const { return vstLib.IsValid(vstLib.FocusedNode()); }
+    void acEditLibFileExecute();
+    // A library's check changed.
+    void vstLibChecked(TNodeHandle node);
+    QString acInstLibHint = QStringLiteral("Install library");
+
+    // ------------------------------------------------ tags list (TagsList.cpp)
+    // Appends a checked tag; none when the ID exists. With a library file
+    // the tag is written into it at once (the file created with its header
+    // when missing); a write error goes into errorText.
+    TNodeHandle AddUserTag(const QString &id, TColor color, const QString &libFile, const QString &title,
+                           bool isSystem, bool isRow, QString *errorText = nullptr);
+    // Why id cannot be a tag ID, or empty when it can.
+    static QString TagIDProblem(const QString &id);
+    // usertags.zlb in the templates folder.
+    static QString UserTagsFile();
+    QString acAddTagHint = QStringLiteral("Add tag");
+    void acAddTagExecute();
+    bool acDelTagEnabled() const;
+    void acDelTagExecute();
+    // Deletes a tag: its section leaves its library file, the tag leaves
+    // every item and value, then its row goes.
+    bool DeleteUserTag(TNodeHandle tag, QString *errorText = nullptr);
+    // The in-place edit of a tag's title ended with text.
+    bool RenameTag(TNodeHandle tag, const QString &text);
+    bool SetTagColor(TNodeHandle tag, TColor color, QString *errorText = nullptr);
+    // Column 1 of a tag clicked: the colour dialog.
+    void EditTagColor(TNodeHandle tag);
+    // Moves the grid's focus to the next item (and column) with the tag.
+    bool GotoNextTaggedItem(TNodeHandle tag);
+    // A tag's check changed; with shift it becomes the only checked one.
+    void vstTagsChecked(TNodeHandle tag, bool shift);
+    void miCheckAllTagsClick();
+    void miInvCheckTagsClick();
+    void miUncheckOtherTagsClick();
+    // 0 label, 1 flag, 2 circle.
+    void SetTagDrawStyle(int style);
+    // The check box "Show items without tags" of the tags tab.
+    bool ShowItemsWithoutTags = true;
+    // ================================================ end of projects, libraries, tags
+
 private:
     friend class TItemCacheScope;
     static TVTColumn IDColumn();
@@ -181,6 +277,11 @@ private:
     ILangFileListLink *FLangFileList;
     IAppEvents *FAppEvents = nullptr;
     IMainWindowLink *FWindow;
+    IProjectLink *FProject;
+    IConstsUnitWriter *FConstsUnitWriter = nullptr;
+    // OpenProject's and SaveProject's steps (MainProject.cpp).
+    struct TProjectSteps;
+    friend struct TProjectSteps;
     TItemIDTable FItemCache;
     int FReservedColumns = 0;
     int FItemCacheDepth = 0;

@@ -1,0 +1,58 @@
+#pragma once
+// Library files (.zlb): global INI files in the templates folder that
+// define tags, language names, constants, messages, navigator filters and
+// the class rules of the form import.
+//
+// Layout:
+//   [quorvel language library]  title, description
+//   [lcnames]                   code=name
+//   [constants]                 name=value
+//   [messages]                  one message a line
+//   [tag.<ID>]                  color (#rrggbb), system (0/1), row (0/1)
+//   [navig.properties] [navig.constants] [navig.messages] [navig.all]
+//                               title=mask
+//   [VCL.skip.classes] ... [FMX.form.classes.masks]   class rules
+// Rewriting a library (for a tag) keeps every other section as it is.
+#include "core/GlobalDefs.h"
+
+#include <QString>
+
+namespace libraryfile {
+
+inline const QString kHeader = QStringLiteral("quorvel language library");
+inline const QString kTitle = QStringLiteral("title");
+inline const QString kDescription = QStringLiteral("description");
+inline const QString kLCNames = QStringLiteral("lcnames");
+inline const QString kConstants = QStringLiteral("constants");
+inline const QString kMessages = QStringLiteral("messages");
+inline const QString kTagPrefix = QStringLiteral("tag.");
+inline const QString kColor = QStringLiteral("color");
+inline const QString kSystem = QStringLiteral("system");
+inline const QString kRow = QStringLiteral("row");
+inline const QString kDefaultTagColor = QStringLiteral("#ABD173");
+inline const QString kNavigProperties = QStringLiteral("navig.properties");
+inline const QString kNavigConstants = QStringLiteral("navig.constants");
+inline const QString kNavigMessages = QStringLiteral("navig.messages");
+inline const QString kNavigAll = QStringLiteral("navig.all");
+// The list of the libraries that come with the suite.
+inline const QString kSystemLibList = QStringLiteral("syszlb.lst");
+inline const QString kUserTagsFile = QStringLiteral("usertags.zlb");
+inline const QString kUserTagsTitle = QStringLiteral("User tags");
+inline const QString kUserTagsDescription = QStringLiteral("User defined tags for localized items");
+
+} // namespace libraryfile
+
+// Writes a tag's section (color, system, row) into a library file, after
+// erasing the section of eraseID when given. A missing file is created
+// with its header. False with errorText when the file cannot be read or
+// written.
+bool WriteLibraryTag(const QString &libFile, const TLangTag &tag, const QString &eraseID,
+                     QString *errorText = nullptr);
+// Erases the section of a tag from a library file (nothing when the file
+// does not exist).
+bool EraseLibraryTag(const QString &libFile, const QString &id, QString *errorText = nullptr);
+// The base names listed in syszlb.lst of the templates folder (blank
+// lines left out).
+QStringList SystemLibraryNames();
+// A path relative to the executable's folder ("/" separated).
+QString ExeRelativePath(const QString &fileName);
