@@ -122,10 +122,8 @@ const TProjectFileLine *TProjectFileSection::Find(const QString &key) const
 
 const TProjectFileSection *TProjectFileContent::Section(const QString &name) const
 {
-    for (const TProjectFileSection &s : Sections)
-        if (SameName(s.Name, name))
-            return &s;
-    return nullptr;
+    auto it = SectionIndex.find(name);
+    return it == SectionIndex.end() ? nullptr : &Sections[it->second];
 }
 
 QString TProjectFileContent::HeaderValue(const QString &key, bool *found) const
@@ -224,7 +222,7 @@ bool ParseProjectFileBytes(const QByteArray &bytes, const QString &fileName, TPr
     int firstContentLine = 0;
     QString firstSection;
     TProjectFileSection *current = nullptr;
-    std::unordered_map<QString, size_t, TNameHasher, TNameEqual> sectionIndex;
+    auto &sectionIndex = content.SectionIndex;
     while (i < n) {
         ++lineNo;
         qsizetype e = i;

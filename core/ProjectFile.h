@@ -19,7 +19,10 @@
 #include <QHash>
 #include <QString>
 
+#include "util/NameCompare.h"
+
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 class TErrorList;
@@ -93,6 +96,7 @@ struct TProjectFileContent
     std::vector<TProjectFileEntry> LangFiles;
     std::array<QString, BookmarkCount> Bookmarks; // item IDs, empty = none
     std::vector<TProjectFileSection> Sections;
+    std::unordered_map<QString, size_t, TNameHasher, TNameEqual> SectionIndex;
 
     const TProjectFileSection *Section(const QString &name) const;
     // The header's value of key; found tells whether the key was there.

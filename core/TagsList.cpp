@@ -26,7 +26,7 @@ void ShowIDExists(const QString &id)
     MessageDlgEx(QString(), text, TMsgDlgType::mtInformation);
 }
 
-// Sets a tag's check state on its row (visible tags only when asked).
+// Calls f for every tag row (the visible ones only when asked).
 template <typename F> void ForEachTagNode(TVirtualTree<TLangTag> &tags, bool visibleOnly, F f)
 {
     for (TVTNode *n : tags.RootNode()->Children())
