@@ -349,13 +349,13 @@ bool TMainState::OpenProject(const QString &fileName, TErrorList *errorList)
 {
     TErrorTarget target(errorList);
     TErrorList &errors = target.List();
-    if (!fileName.isEmpty() && fileName == CurrentProject.FileName)
+    QString file = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    if (!file.isEmpty() && file == CurrentProject.FileName)
         return true;
 
     // A given file is read before anything is closed: one that is not a
     // project leaves the open project as it was.
     TProjectFileContent content;
-    QString file = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
     if (!file.isEmpty() && !ReadProjectFile(file, content, errors))
         return false;
     const QString previous = CurrentProject.FileName;

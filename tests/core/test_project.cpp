@@ -546,6 +546,64 @@ TEST_F(ProjectFixture, QuerySaveChangesAnswers)
     EXPECT_FALSE(S->acCloseEnabled());
 }
 
+TEST_F(ProjectFixture, OpenDialogCancelledOrRefusedOpenLeavesNoProject)
+{
+    WriteBytes(Path("p.zpj"), "[quorvel language project]\r\nauthor=me\r\n");
+    AppSettings.Folders.ExamplesFolder = Path("examples-missing");
+    TScriptedProjectPrompts dialogs;
+    TProjectPromptsScope scope(&dialogs);
+    dialogs.Answer(true, {Path("p.zpj")});
+    ASSERT_TRUE(S->OpenProject(QString()));
+    EXPECT_EQ(dialogs.Asked, QStringList{"open|"});
+    EXPECT_EQ(CurrentProject.Author, "me");
+    EXPECT_EQ(Link.Recent, QStringList{Path("p.zpj")});
+    EXPECT_EQ(Events.Fired, QStringList({"OnBeforeOpen", "OnAfterOpen"}));
+
+    // Cancelled: the dialog started in the previous project's folder.
+    EXPECT_FALSE(S->OpenProject(QString()));
+    EXPECT_EQ(dialogs.Asked.last(), "open|" + Dir.path());
+    EXPECT_TRUE(CurrentProject.FileName.isEmpty());
+
+    Events.Refuse << "OnBeforeOpen";
+    EXPECT_FALSE(S->OpenProject(Path("p.zpj")));
+    EXPECT_TRUE(CurrentProject.FileName.isEmpty());
+    EXPECT_TRUE(CurrentProject.Author.isEmpty());
+}
+
+TEST_F(ProjectFixture, ConstsUnitThatCannotBeWrittenFailsTheSave)
+{
+    struct TFailingWriter : IConstsUnitWriter
+    {
+        bool WriteConstsUnit(TMainState &, TErrorList &errors) override
+        {
+            errors.AddError("consts.pas", "cannot write");
+            return false;
+        }
+    } writer;
+    S->SetConstsUnitWriter(&writer);
+    CurrentProject.ConstsFile = "consts.pas";
+    S->SetModified(true);
+    TErrorList errors;
+    EXPECT_FALSE(S->SaveProject(false, Path("c.zpj"), &errors));
+    EXPECT_TRUE(errors.Text().contains("consts.pas: cannot write"));
+    EXPECT_TRUE(CurrentProject.Modified);
+    S->SetConstsUnitWriter(nullptr);
+    EXPECT_TRUE(S->SaveProject(false, Path("c.zpj"), &errors));
+}
+
+TEST_F(ProjectFixture, CommentLineBreaksOfAnyKindStayOnOneLine)
+{
+    const TNodeHandle de = AddFile("n.de.lng", "Deutsch");
+    TLangItem *item = Item(likConstant, "A");
+    SetValue(item, 1, de, "x");
+    S->SetItemComment(item, "one\ntwo\rthree\r\nfour");
+    ASSERT_TRUE(S->SaveProject(false, Path("n.zpj")));
+    EXPECT_TRUE(ReadBytes(Path("n.zpj")).contains("\r\nA=comment=one\\ntwo\\nthree\\nfour\r\n"));
+    Restart();
+    ASSERT_TRUE(S->OpenProject(Path("n.zpj")));
+    EXPECT_EQ(S->Item(S->FindItemByID("A"))->Comment, "one\r\ntwo\r\nthree\r\nfour");
+}
+
 // ---------------------------------------------------------------- commands
 
 TEST_F(ProjectFixture, CommandTextIsSplitWithoutAShell)
