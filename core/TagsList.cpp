@@ -3,6 +3,7 @@
 // carrying a tag.
 #include "core/GlobalUtils.h"
 #include "core/LangConsts.h"
+#include "core/LangFileList.h"
 #include "core/LibraryFiles.h"
 #include "core/MainState.h"
 #include "core/ProjectPrompts.h"
@@ -10,6 +11,7 @@
 #include "util/NameCompare.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -68,8 +70,23 @@ TNodeHandle TMainState::AddUserTag(const QString &id, TColor color, const QStrin
     const TNodeHandle node = AddTagNode(id, color, libFile, title, isSystem, isRow);
     if (node && !libFile.isEmpty()) {
         QString error;
-        if (!WriteLibraryTag(libFile, *vstTags.Data(node), QString(), &error) && errorText)
-            *errorText = error;
+        if (!WriteLibraryTag(libFile, *vstTags.Data(node), QString(), &error)) {
+            if (errorText)
+                *errorText = error;
+        } else if (!FindLibraryNode(*this, libFile) &&
+                   QFileInfo(libFile).absolutePath() == QDir(AppSettings.Folders.TemplatesFolder).absolutePath()) {
+            // A library file just created joins the list, so that the next
+            // loading of the libraries keeps its tags.
+            TNodeHandle lib;
+            TLibraryInfo *info = vstLib.AddChild(NoNode, &lib);
+            info->FileName = QFileInfo(libFile).absoluteFilePath();
+            if (SameName(QFileInfo(libFile).fileName(), libraryfile::kUserTagsFile)) {
+                info->Title = libraryfile::kUserTagsTitle;
+                info->Description = libraryfile::kUserTagsDescription;
+            }
+            vstLib.SetCheckType(lib, TCheckType::ctCheckBox);
+            vstLib.SetCheckState(lib, TCheckState::csCheckedNormal);
+        }
     }
     return node;
 }

@@ -226,6 +226,12 @@ TEST_F(LibraryFixture, UserTagsFileIsWrittenAfterEachChange)
         EXPECT_EQ(ini.ReadString("tag.MyTag", "color"), ColorToHtml(clInfoBk));
         EXPECT_EQ(ini.ReadString("tag.MyTag", "row"), "0");
     }
+    // The new file joined the libraries list: reloading keeps the tag.
+    ASSERT_TRUE(LibNode("usertags.zlb"));
+    S.LoadLibraries(false);
+    EXPECT_TRUE(S.vstTags.IsValid(tag));
+    EXPECT_EQ(S.vstLib.Data(LibNode("usertags.zlb"))->Title, "User tags");
+
     Prompts.Answer(mrOk, "MYTAG");
     S.acAddTagExecute();
     EXPECT_TRUE(Prompts.Asked.back().text.contains("Identifier \"MYTAG\" already exists."));
@@ -325,4 +331,39 @@ TEST_F(LibraryFixture, CheckCommandsOfTheTagsList)
     S.miUncheckOtherTagsClick();
     EXPECT_EQ(checked(), "111");
     EXPECT_TRUE(S.ShowItemsWithoutTags);
+}
+
+TEST_F(LibraryFixture, SystemListColourDialogAndEditor)
+{
+    WriteBytes(Lib("syszlb.lst"), "vcl\r\n\r\n  fmx  \r\n");
+    EXPECT_EQ(SystemLibraryNames(), QStringList({"vcl", "fmx"}));
+
+    const TNodeHandle tag = S.AddUserTag("c", clRed, TMainState::UserTagsFile(), {}, false, false);
+    Dialogs.Answer(true, {}, 0x00FF8040);
+    S.EditTagColor(tag);
+    EXPECT_EQ(S.vstTags.Data(tag)->Color, 0x00FF8040u);
+    EXPECT_EQ(TMemIniFile(TMainState::UserTagsFile()).ReadString("tag.c", "color"), "#4080ff");
+    Dialogs.Answer(false);
+    S.EditTagColor(tag);
+    EXPECT_EQ(S.vstTags.Data(tag)->Color, 0x00FF8040u);
+
+    struct TEditorLink : IProjectLink
+    {
+        bool OpenInEditor(const QString &fileName) override
+        {
+            Opened << fileName;
+            return Result;
+        }
+        QStringList Opened;
+        bool Result = true;
+    } link;
+    S.SetProjectLink(&link);
+    S.LoadExcludedLibraries({});
+    S.vstLib.SetFocusedNode(LibNode("usertags.zlb"));
+    S.acEditLibFileExecute();
+    EXPECT_EQ(link.Opened, QStringList{TMainState::UserTagsFile()});
+    link.Result = false;
+    S.acEditLibFileExecute();
+    EXPECT_TRUE(Prompts.Asked.back().text.contains(TMainState::UserTagsFile()));
+    S.SetProjectLink(nullptr);
 }
