@@ -338,7 +338,8 @@ void TMainState::TProjectSteps::ApplyColumns(TMainState &s, const TProjectFileCo
     for (int c = 1; c < header.Count(); ++c) {
         const QString code = s.ColumnLangCode(c);
         setWidth(c, content.HeaderInt(ColumnWidthKey(code), header.Column(c).Width));
-        positions.push_back({content.HeaderInt(ColumnPosKey(code), header.Column(c).Position), c});
+        // Position 0 belongs to the ID column, which stays first.
+        positions.push_back({std::max(1, content.HeaderInt(ColumnPosKey(code), header.Column(c).Position)), c});
     }
     std::stable_sort(positions.begin(), positions.end());
     for (const auto &[position, column] : positions)
