@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -80,12 +81,23 @@ TEST(DfmTextParser, TokenKindsAndTexts)
         EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
 }
 
+struct TCommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
 TEST(DfmTextParser, FloatsDoNotDependOnTheLocale)
 {
-    // The C library's own conversion would read "1,5" under a locale with a
-    // decimal comma; the tokenizer reads the same text the same way always.
-    EXPECT_EQ(Tokens("1.5 3.0e2"), (V{"flt:1.5", "flt:300"}));
-    EXPECT_EQ(Tokens("1,5"), (V{"int:1", ",", "int:5"}));
+    // A process-wide locale with a decimal comma changes nothing, and is
+    // left as it was.
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new TCommaDecimal));
+    const V tokens = Tokens("1.5 3.0e2 1,5");
+    const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    std::locale::global(before);
+    EXPECT_EQ(tokens, (V{"flt:1.5", "flt:300", "int:1", ",", "int:5"}));
+    EXPECT_EQ(point, ',');
 }
 
 TEST(DfmTextParser, LinesCountEveryKindOfLineBreak)
