@@ -1,0 +1,5 @@
+object Form1: TForm1
+  Left = 1
+
+  Top = ;
+end
