@@ -1,5 +1,6 @@
 #include "util/RegUtils.h"
 
+#include "util/FileUtilsEx.h"
 #include "util/IniFiles.h"
 #include "util/SHFolderUtilsEx.h"
 
@@ -9,7 +10,6 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -506,12 +506,9 @@ void MakeDir(const QString &dir)
 void WriteFile(const QString &fileName, const QByteArray &bytes)
 {
     MakeDir(QFileInfo(fileName).absolutePath());
-    QSaveFile f(fileName);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        const int code = errno ? errno : int(f.error());
-        Fail(code, f.errorString());
-    }
+    TCheckedFileWriter f(fileName);
+    if (!f.Open() || !f.Write(bytes) || !f.Commit())
+        Fail(f.SystemError() ? f.SystemError() : EIO, f.Error());
 }
 
 // --- the MIME package
@@ -550,8 +547,8 @@ struct TPackage
 TPackage ReadPackage(const QString &fileName)
 {
     TPackage p;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(f, fileName))
         return p;
     QXmlStreamReader r(&f);
     while (!r.atEnd()) {
@@ -632,10 +629,10 @@ class TMimeApps
 public:
     explicit TMimeApps(QString fileName) : FFileName(std::move(fileName))
     {
-        QFile f(FFileName);
-        if (f.open(QIODevice::ReadOnly))
-            FLines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        else if (QFileInfo::exists(FFileName))
+        QByteArray bytes;
+        if (LoadBytesFromFile(bytes, FFileName))
+            FLines = DecodeText(bytes, TTextEncoding::utf8()).split(QLatin1Char('\n'));
+        else if (QFileInfo::exists(FFileName) || QFileInfo(FFileName).isSymLink())
             FUnreadable = true; // writing it would drop the other programs' entries
         while (!FLines.isEmpty() && FLines.last().trimmed().isEmpty())
             FLines.removeLast();
