@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -294,17 +295,25 @@ QString DecodeIconv(const TCodec &c, const char *p, qsizetype n)
         if (err == E2BIG)
             continue;
         s.append(QChar(QChar::ReplacementCharacter));
-        if (err == EILSEQ) {
-            ++in;
-            --inLeft;
-        } else {
+        // An invalid sequence is stepped over one byte at a time; iconv
+        // may report it after taking the input's last byte (a shift byte
+        // of a stateful encoding), so there may be nothing left to skip.
+        if (err != EILSEQ || inLeft == 0)
             break; // incomplete sequence at the end, or a failure
-        }
+        ++in;
+        --inLeft;
     }
-    char *out = buf.data();
-    size_t outLeft = buf.size();
-    iconv(cd, nullptr, nullptr, &out, &outLeft);
-    AppendLE(s, buf.data(), qsizetype(buf.size() - outLeft));
+    // Stateful encodings: what the shift state still holds, then back to
+    // the initial state.
+    for (;;) {
+        char *out = buf.data();
+        size_t outLeft = buf.size();
+        const size_t r = iconv(cd, nullptr, nullptr, &out, &outLeft);
+        const int err = errno;
+        AppendLE(s, buf.data(), qsizetype(buf.size() - outLeft));
+        if (r != size_t(-1) || err != E2BIG)
+            break;
+    }
     iconv_close(cd);
     return s;
 }
@@ -312,7 +321,7 @@ QString DecodeIconv(const TCodec &c, const char *p, qsizetype n)
 QString DecodeWith(const TCodec &c, const char *p, qsizetype n)
 {
     switch (c.type) {
-    case TCodec::Utf8: return QString::fromUtf8(p, n);
+    case TCodec::Utf8: return DecodeUtf8Text(QByteArrayView(p, n));
     case TCodec::Utf16LE: return DecodeUtf16(p, n, false);
     case TCodec::Utf16BE: return DecodeUtf16(p, n, true);
     case TCodec::Table: return DecodeTable(c, p, n);
@@ -719,6 +728,14 @@ QString DecodeText(const QByteArray &bytes, const TTextEncoding &encoding)
     return DecodeWith(*codec, p, n);
 }
 
+QString DecodeUtf8Text(QByteArrayView bytes)
+{
+    // QString::fromUtf8 and a default decoder drop a leading U+FEFF.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 QByteArray EncodeText(const QString &text, const TTextEncoding &encoding, QString *unencodable)
 {
     TMissing missing(unencodable);
@@ -818,4 +835,26 @@ TTextDecoder::TTextDecoder(const TTextEncoding &encoding)
 QString TTextDecoder::Decode(const char *bytes, qsizetype size) const
 {
     return DecodeWith(*static_cast<const TCodec *>(FCodec.get()), bytes, size);
+}
+
+qsizetype TTextDecoder::DecodeInto(const char *bytes, qsizetype size, char16_t *out) const
+{
+    const TCodec &c = *static_cast<const TCodec *>(FCodec.get());
+    if (c.type == TCodec::Table) {
+        const unsigned char *in = reinterpret_cast<const unsigned char *>(bytes);
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = c.decode[in[i]];
+        return size;
+    }
+    if (c.type == TCodec::Utf8) {
+        // Each byte gives at most one unit (a four-byte sequence two).
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QChar *begin = reinterpret_cast<QChar *>(out);
+        return decoder.appendToBuffer(begin, QByteArrayView(bytes, size)) - begin;
+    }
+    const QString s = DecodeWith(c, bytes, size);
+    const qsizetype n = std::min(s.size(), MaxUnits(size));
+    std::copy_n(reinterpret_cast<const char16_t *>(s.constData()), n, out);
+    return n;
 }

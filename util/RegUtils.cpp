@@ -16,6 +16,7 @@
 #include <QXmlStreamWriter>
 
 #include <cerrno>
+#include <unordered_set>
 #include <cstring>
 
 // ---------------------------------------------------------------------------
@@ -58,7 +59,7 @@ QString DecodeName(const QString &stored)
 {
     if (!stored.contains(QLatin1Char('%')))
         return stored;
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(stored.toUtf8()));
+    return DecodeUtf8Text(QByteArray::fromPercentEncoding(stored.toUtf8()));
 }
 
 // Value names: "=" splits a line; ";" and "[" would start a comment or a
@@ -116,10 +117,10 @@ public:
     {
         if (FIni.SectionExists(section))
             return true;
-        const QString below = section.toUpper() + QLatin1Char('\\');
+        const QString below = section + QLatin1Char('\\');
         const QStringList sections = FIni.Sections();
         for (const QString &s : sections) {
-            if (s.toUpper().startsWith(below))
+            if (NameStartsWith(s, below))
                 return true;
         }
         return false;
@@ -166,7 +167,7 @@ TValue ReadValue(const TMemIniFile &ini, const QString &section, const QString &
         v.text = raw.mid(3);
     } else if (raw.startsWith(QLatin1String("sz64:"))) {
         v.type = TValueType::String;
-        v.text = QString::fromUtf8(QByteArray::fromBase64(raw.mid(5).toLatin1()));
+        v.text = DecodeUtf8Text(QByteArray::fromBase64(raw.mid(5).toLatin1()));
     } else if (raw.startsWith(QLatin1String("dword:"))) {
         bool ok = false;
         const int n = raw.mid(6).trimmed().toInt(&ok);
@@ -297,10 +298,10 @@ bool DeleteRegistryKey(THKey root, const QString &key)
     TStore store;
     if (!store.KeyExists(section))
         return false;
-    const QString below = section.toUpper() + QLatin1Char('\\');
+    const QString below = section + QLatin1Char('\\');
     const QStringList sections = store.Ini().Sections();
     for (const QString &s : sections) {
-        if (s.compare(section, Qt::CaseInsensitive) == 0 || s.toUpper().startsWith(below))
+        if (SameName(s, section) || NameStartsWith(s, below))
             store.Ini().EraseSection(s);
     }
     return store.Save();
@@ -332,18 +333,16 @@ bool GetRegistrySubKeys(THKey root, const QString &key, QStringList &list)
     TStore store;
     if (!store.KeyExists(section))
         return false;
-    const QString below = section.toUpper() + QLatin1Char('\\');
+    const QString below = section + QLatin1Char('\\');
     QStringList names;
-    QSet<QString> seen;
+    std::unordered_set<QString, TNameHasher, TNameEqual> seen;
     const QStringList sections = store.Ini().Sections();
     for (const QString &s : sections) {
-        if (!s.toUpper().startsWith(below))
+        if (!NameStartsWith(s, below))
             continue;
         const QString part = s.mid(below.size()).section(QLatin1Char('\\'), 0, 0);
-        if (!part.isEmpty() && !seen.contains(part.toUpper())) {
-            seen.insert(part.toUpper());
+        if (!part.isEmpty() && seen.insert(part).second)
             names << DecodeName(part);
-        }
     }
     list = names;
     return true;

@@ -279,10 +279,11 @@ TEST_F(Registry, AwkwardNamesAndTexts)
     const QString key = QStringLiteral("Software\\[odd]=key\\%");
     const QStringList names = {QStringLiteral("a=b"), QStringLiteral(";comment"), QStringLiteral("[x]"),
                                QStringLiteral(" padded "), QStringLiteral("@"), QStringLiteral("100%"),
-                               QStringLiteral("Grüße")};
+                               QStringLiteral("Grüße"), QStringLiteral("\uFEFFmarked")};
     const QStringList texts = {QStringLiteral("line1\r\nline2"), QStringLiteral(" lead and trail "),
                                QStringLiteral("sz:looks typed"), QString(), QStringLiteral("tab\there"),
-                               QStringLiteral("%41"), QStringLiteral("äöü €")};
+                               QStringLiteral("%41"), QStringLiteral("äöü €"),
+                               QStringLiteral("\uFEFFline\r\n")};
     for (int i = 0; i < names.size(); ++i)
         ASSERT_TRUE(CreateRegistryValueStr(HKEY_CURRENT_USER, key, names[i], texts[i]));
     for (int i = 0; i < names.size(); ++i) {
