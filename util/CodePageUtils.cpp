@@ -11,6 +11,7 @@
 #include <iconv.h>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -438,11 +439,92 @@ QByteArray EncodeTable(const TCodec &c, const QString &text, TMissing &missing)
     return b;
 }
 
-QByteArray EncodeIconv(const TCodec &c, const QString &text, TMissing &missing)
+// Whether iconv can write each character on its own, tried once per
+// distinct character.
+class TEncodable
+{
+public:
+    explicit TEncodable(const QByteArray &name) : FCd(iconv_open(name.constData(), KUtf16LE)) {}
+    ~TEncodable()
+    {
+        if (FCd != iconv_t(-1))
+            iconv_close(FCd);
+    }
+    TEncodable(const TEncodable &) = delete;
+    TEncodable &operator=(const TEncodable &) = delete;
+
+    bool Holds(const QChar *at, qsizetype units)
+    {
+        const char32_t ch = units == 2 ? QChar::surrogateToUcs4(at[0], at[1]) : at[0].unicode();
+        if (units == 1 && at[0].isSurrogate())
+            return false; // a lone surrogate is no character
+        if (ch < 0x10000) {
+            if (FBmp.empty())
+                FBmp.assign(0x10000, 0);
+            qint8 &known = FBmp[ch];
+            if (known == 0)
+                known = Try(at, units) ? 1 : -1;
+            return known > 0;
+        }
+        auto it = FOther.find(ch);
+        if (it == FOther.end())
+            it = FOther.emplace(ch, Try(at, units)).first;
+        return it->second;
+    }
+
+private:
+    bool Try(const QChar *at, qsizetype units)
+    {
+        if (FCd == iconv_t(-1))
+            return false;
+        char in[4];
+        qToLittleEndian<quint16>(at, units, in);
+        char *inp = in;
+        size_t inLeft = size_t(units) * 2;
+        char out[64];
+        char *outp = out;
+        size_t outLeft = sizeof out;
+        iconv(FCd, nullptr, nullptr, nullptr, nullptr);
+        const bool ok = iconv(FCd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0;
+        iconv(FCd, nullptr, nullptr, &outp, &outLeft);
+        return ok;
+    }
+
+    iconv_t FCd;
+    std::vector<qint8> FBmp; // 0 not tried, 1 held, -1 not held
+    std::unordered_map<char32_t, bool> FOther;
+};
+
+QByteArray EncodeIconv(const TCodec &c, const QString &input, TMissing &missing)
 {
     iconv_t cd = iconv_open(c.name.constData(), KUtf16LE);
     if (cd == iconv_t(-1))
-        return text.toLatin1();
+        return input.toLatin1();
+    // iconv is slow to recover from a character it cannot write (glibc
+    // converts the whole chunk again each time), so such characters are
+    // found first, in one pass trying each distinct character once, and
+    // replaced by '?'; the text then goes through iconv in one piece.
+    QString cleaned;
+    {
+        TEncodable encodable(c.name);
+        const QChar *d = input.constData();
+        const qsizetype n = input.size();
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype units = CharUnits(d, i, n);
+            if (!encodable.Holds(d + i, units)) {
+                if (cleaned.isNull()) {
+                    cleaned.reserve(n);
+                    cleaned.append(d, i);
+                }
+                missing.Add(d + i, units);
+                cleaned.append(u'?');
+            } else if (!cleaned.isNull()) {
+                cleaned.append(d + i, units);
+            }
+            i += units;
+        }
+    }
+    const QString &text = cleaned.isNull() ? input : cleaned;
     QByteArray src = EncodeUtf16(text, false);
     QByteArray result;
     result.reserve(text.size() * 2);

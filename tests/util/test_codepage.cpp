@@ -333,6 +333,10 @@ TEST(CodePageEncode, UnencodableCharactersAreReported)
          QByteArray("\x1B$BF|\x1B(B?\x1B$BF|\x1B(B"), QStringLiteral("\u20AC")},
         {"ascii", QStringLiteral("a\u00E9\u00E9"), TTextEncoding::named("ASCII"), QByteArray("a??"),
          QStringLiteral("\u00E9")},
+        {"cp932 many missing", QStringLiteral("\u0627a\u0627\u65E5") + smile + QStringLiteral("?"),
+         TTextEncoding::named("CP932"), Bytes({'?', 'a', '?', 0x93, 0xFA, '?', '?'}), QStringLiteral("\u0627") + smile},
+        {"iso-2022-jp missing between shifts", QStringLiteral("\u65E5\u0627\u0627\u65E5x"),
+         TTextEncoding::named("ISO-2022-JP"), QByteArray("\x1B$BF|\x1B(B??\x1B$BF|\x1B(Bx"), QStringLiteral("\u0627")},
     };
     for (const Case &c : cases) {
         QString missing;
