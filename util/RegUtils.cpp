@@ -631,7 +631,7 @@ public:
         QByteArray bytes;
         if (LoadBytesFromFile(bytes, FFileName))
             FLines = DecodeText(bytes, TTextEncoding::utf8()).split(QLatin1Char('\n'));
-        else if (QFileInfo::exists(FFileName) || QFileInfo(FFileName).isSymLink())
+        else if (QFileInfo::exists(FFileName))
             FUnreadable = true; // writing it would drop the other programs' entries
         while (!FLines.isEmpty() && FLines.last().trimmed().isEmpty())
             FLines.removeLast();
