@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <iconv.h>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -294,17 +296,25 @@ QString DecodeIconv(const TCodec &c, const char *p, qsizetype n)
         if (err == E2BIG)
             continue;
         s.append(QChar(QChar::ReplacementCharacter));
-        if (err == EILSEQ) {
-            ++in;
-            --inLeft;
-        } else {
+        // An invalid sequence is stepped over one byte at a time; iconv
+        // may report it after taking the input's last byte (a shift byte
+        // of a stateful encoding), so there may be nothing left to skip.
+        if (err != EILSEQ || inLeft == 0)
             break; // incomplete sequence at the end, or a failure
-        }
+        ++in;
+        --inLeft;
     }
-    char *out = buf.data();
-    size_t outLeft = buf.size();
-    iconv(cd, nullptr, nullptr, &out, &outLeft);
-    AppendLE(s, buf.data(), qsizetype(buf.size() - outLeft));
+    // Stateful encodings: what the shift state still holds, then back to
+    // the initial state.
+    for (;;) {
+        char *out = buf.data();
+        size_t outLeft = buf.size();
+        const size_t r = iconv(cd, nullptr, nullptr, &out, &outLeft);
+        const int err = errno;
+        AppendLE(s, buf.data(), qsizetype(buf.size() - outLeft));
+        if (r != size_t(-1) || err != E2BIG)
+            break;
+    }
     iconv_close(cd);
     return s;
 }
@@ -312,7 +322,7 @@ QString DecodeIconv(const TCodec &c, const char *p, qsizetype n)
 QString DecodeWith(const TCodec &c, const char *p, qsizetype n)
 {
     switch (c.type) {
-    case TCodec::Utf8: return QString::fromUtf8(p, n);
+    case TCodec::Utf8: return DecodeUtf8Text(QByteArrayView(p, n));
     case TCodec::Utf16LE: return DecodeUtf16(p, n, false);
     case TCodec::Utf16BE: return DecodeUtf16(p, n, true);
     case TCodec::Table: return DecodeTable(c, p, n);
@@ -429,11 +439,92 @@ QByteArray EncodeTable(const TCodec &c, const QString &text, TMissing &missing)
     return b;
 }
 
-QByteArray EncodeIconv(const TCodec &c, const QString &text, TMissing &missing)
+// Whether iconv can write each character on its own, tried once per
+// distinct character.
+class TEncodable
+{
+public:
+    explicit TEncodable(const QByteArray &name) : FCd(iconv_open(name.constData(), KUtf16LE)) {}
+    ~TEncodable()
+    {
+        if (FCd != iconv_t(-1))
+            iconv_close(FCd);
+    }
+    TEncodable(const TEncodable &) = delete;
+    TEncodable &operator=(const TEncodable &) = delete;
+
+    bool Holds(const QChar *at, qsizetype units)
+    {
+        const char32_t ch = units == 2 ? QChar::surrogateToUcs4(at[0], at[1]) : at[0].unicode();
+        if (units == 1 && at[0].isSurrogate())
+            return false; // a lone surrogate is no character
+        if (ch < 0x10000) {
+            if (FBmp.empty())
+                FBmp.assign(0x10000, 0);
+            qint8 &known = FBmp[ch];
+            if (known == 0)
+                known = Try(at, units) ? 1 : -1;
+            return known > 0;
+        }
+        auto it = FOther.find(ch);
+        if (it == FOther.end())
+            it = FOther.emplace(ch, Try(at, units)).first;
+        return it->second;
+    }
+
+private:
+    bool Try(const QChar *at, qsizetype units)
+    {
+        if (FCd == iconv_t(-1))
+            return false;
+        char in[4];
+        qToLittleEndian<quint16>(at, units, in);
+        char *inp = in;
+        size_t inLeft = size_t(units) * 2;
+        char out[64];
+        char *outp = out;
+        size_t outLeft = sizeof out;
+        iconv(FCd, nullptr, nullptr, nullptr, nullptr);
+        const bool ok = iconv(FCd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0;
+        iconv(FCd, nullptr, nullptr, &outp, &outLeft);
+        return ok;
+    }
+
+    iconv_t FCd;
+    std::vector<qint8> FBmp; // 0 not tried, 1 held, -1 not held
+    std::unordered_map<char32_t, bool> FOther;
+};
+
+QByteArray EncodeIconv(const TCodec &c, const QString &input, TMissing &missing)
 {
     iconv_t cd = iconv_open(c.name.constData(), KUtf16LE);
     if (cd == iconv_t(-1))
-        return text.toLatin1();
+        return input.toLatin1();
+    // iconv is slow to recover from a character it cannot write (glibc
+    // converts the whole chunk again each time), so such characters are
+    // found first, in one pass trying each distinct character once, and
+    // replaced by '?'; the text then goes through iconv in one piece.
+    QString cleaned;
+    {
+        TEncodable encodable(c.name);
+        const QChar *d = input.constData();
+        const qsizetype n = input.size();
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype units = CharUnits(d, i, n);
+            if (!encodable.Holds(d + i, units)) {
+                if (cleaned.isNull()) {
+                    cleaned.reserve(n);
+                    cleaned.append(d, i);
+                }
+                missing.Add(d + i, units);
+                cleaned.append(u'?');
+            } else if (!cleaned.isNull()) {
+                cleaned.append(d + i, units);
+            }
+            i += units;
+        }
+    }
+    const QString &text = cleaned.isNull() ? input : cleaned;
     QByteArray src = EncodeUtf16(text, false);
     QByteArray result;
     result.reserve(text.size() * 2);
@@ -719,6 +810,14 @@ QString DecodeText(const QByteArray &bytes, const TTextEncoding &encoding)
     return DecodeWith(*codec, p, n);
 }
 
+QString DecodeUtf8Text(QByteArrayView bytes)
+{
+    // QString::fromUtf8 and a default decoder drop a leading U+FEFF.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 QByteArray EncodeText(const QString &text, const TTextEncoding &encoding, QString *unencodable)
 {
     TMissing missing(unencodable);
@@ -818,4 +917,26 @@ TTextDecoder::TTextDecoder(const TTextEncoding &encoding)
 QString TTextDecoder::Decode(const char *bytes, qsizetype size) const
 {
     return DecodeWith(*static_cast<const TCodec *>(FCodec.get()), bytes, size);
+}
+
+qsizetype TTextDecoder::DecodeInto(const char *bytes, qsizetype size, char16_t *out) const
+{
+    const TCodec &c = *static_cast<const TCodec *>(FCodec.get());
+    if (c.type == TCodec::Table) {
+        const unsigned char *in = reinterpret_cast<const unsigned char *>(bytes);
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = c.decode[in[i]];
+        return size;
+    }
+    if (c.type == TCodec::Utf8) {
+        // Each byte gives at most one unit (a four-byte sequence two).
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QChar *begin = reinterpret_cast<QChar *>(out);
+        return decoder.appendToBuffer(begin, QByteArrayView(bytes, size)) - begin;
+    }
+    const QString s = DecodeWith(c, bytes, size);
+    const qsizetype n = std::min(s.size(), MaxUnits(size));
+    std::copy_n(reinterpret_cast<const char16_t *>(s.constData()), n, out);
+    return n;
 }

@@ -2,6 +2,7 @@
 // Text encodings and the code-page table. The ANSI and OEM code pages of
 // the original platform are settings here, converted with iconv.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,11 @@ QByteArray OemCodePage();
 // Encoding None looks for a byte-order mark (else ANSI) and skips it; with
 // an encoding given, only that encoding's own mark is skipped.
 QString DecodeText(const QByteArray &bytes, const TTextEncoding &encoding);
+// UTF-8 bytes from a file, or a part of one, whose mark (if any) was
+// already taken off: a U+FEFF at their start is text and is kept, as
+// only the first bytes of a file can be a byte-order mark. Invalid bytes
+// become U+FFFD.
+QString DecodeUtf8Text(QByteArrayView bytes);
 // Characters the encoding cannot hold are written as '?' and, when
 // unencodable is given, collected there (each distinct character once).
 QByteArray EncodeText(const QString &text, const TTextEncoding &encoding,
@@ -65,6 +71,10 @@ public:
     explicit TTextDecoder(const TTextEncoding &encoding);
     bool AsciiCompatible() const { return FAsciiCompatible; }
     QString Decode(const char *bytes, qsizetype size) const;
+    // For an ASCII-compatible decoder: decodes into out, which has room for
+    // MaxUnits(size) units, and returns the number of units written.
+    qsizetype DecodeInto(const char *bytes, qsizetype size, char16_t *out) const;
+    static qsizetype MaxUnits(qsizetype size) { return size + 1; }
 
 private:
     std::shared_ptr<const void> FCodec;

@@ -1,10 +1,11 @@
 #include "util/FileBckUtils.h"
 
+#include "util/FileUtilsEx.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -20,34 +21,31 @@ void SetError(QString *errorText, const QString &text)
 // never leaves a half-written backup; keeps the modification time.
 bool CopyReplacing(const QString &source, const QString &target, QString *errorText)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        SetError(errorText, QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
+    QFile in;
+    if (!OpenRegularFile(in, source, errorText))
         return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        SetError(errorText, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+    TCheckedFileWriter out(target);
+    if (!out.Open()) {
+        SetError(errorText, out.Error());
         return false;
     }
     QByteArray buf(256 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buf.data(), buf.size());
         if (got < 0) {
-            SetError(errorText, QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
-            out.cancelWriting();
+            SetError(errorText, QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()));
+            out.Cancel();
             return false;
         }
         if (got == 0)
             break;
-        if (out.write(buf.constData(), got) != got) {
-            SetError(errorText, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
-            out.cancelWriting();
+        if (!out.Write(buf.constData(), got)) {
+            SetError(errorText, out.Error());
             return false;
         }
     }
-    if (!out.commit()) {
-        SetError(errorText, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+    if (!out.Commit()) {
+        SetError(errorText, out.Error());
         return false;
     }
     const QDateTime modified = QFileInfo(source).lastModified();
@@ -57,12 +55,16 @@ bool CopyReplacing(const QString &source, const QString &target, QString *errorT
     return true;
 }
 
+// The file to copy: it must be there and be a regular file (a FIFO or a
+// device is never read).
 bool SourceExists(const QString &fileName, QString *errorText)
 {
-    if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
-        return true;
-    SetError(errorText, QStringLiteral("File not found: %1").arg(fileName));
-    return false;
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName)) {
+        SetError(errorText, QStringLiteral("File not found: %1").arg(fileName));
+        return false;
+    }
+    QFile probe;
+    return OpenRegularFile(probe, fileName, errorText);
 }
 
 bool MakeFolder(const QString &folder, QString *errorText)

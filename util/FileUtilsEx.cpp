@@ -7,9 +7,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,11 +162,15 @@ bool ClearDir(const QString &folder)
     // would delete what it points to.
     if (IsSymLink(folder))
         return false;
-    const QDir dir(folder);
-    // A folder that exists but cannot be listed keeps whatever it holds:
-    // nothing was deleted, so that is no success.
-    if (IsRealDir(folder) && !dir.isReadable())
+    // A folder that cannot be listed (no permission, or the path is a file
+    // or runs through one) keeps whatever it holds: nothing was deleted, so
+    // that is no success. A missing folder holds nothing to clear.
+    const QByteArray native = QFile::encodeName(folder);
+    if (DIR *d = ::opendir(native.constData()))
+        ::closedir(d);
+    else if (errno != ENOENT)
         return false;
+    const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                               | QDir::NoDotAndDotDot);
     const QString base = WithSlash(folder);
@@ -234,25 +242,25 @@ bool CopyFileAs(const QString &source, const QString &target, bool overwrite)
         return false;
     if (QFileInfo::exists(target) && (!overwrite || IsReadOnlyFile(QFileInfo(target))))
         return false;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!OpenRegularFile(in, source))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    TCheckedFileWriter out(target);
+    if (!out.Open())
         return false;
-    QByteArray buf;
-    while (!in.atEnd()) {
-        buf = in.read(1 << 20);
-        if (buf.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buf.data(), buf.size());
+        if (got < 0) {
+            out.Cancel();
             return false;
         }
-        if (out.write(buf) != buf.size()) {
-            out.cancelWriting();
+        if (got == 0)
+            break;
+        if (!out.Write(buf.constData(), got))
             return false;
-        }
     }
-    if (!out.commit())
+    if (!out.Commit())
         return false;
     // The copy keeps the source's modification time and permissions.
     QFile done(target);
@@ -295,15 +303,9 @@ namespace {
 
 bool ReadWholeFile(QByteArray &out, const QString &fileName, QString *errorText)
 {
-    if (QFileInfo(fileName).isDir()) {
-        SetError(errorText, QStringLiteral("Cannot read \"%1\": it is a folder").arg(fileName));
+    QFile f;
+    if (!OpenRegularFile(f, fileName, errorText))
         return false;
-    }
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        SetError(errorText, QStringLiteral("Cannot open \"%1\": %2").arg(fileName, f.errorString()));
-        return false;
-    }
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         SetError(errorText, QStringLiteral("Cannot read \"%1\": %2").arg(fileName, f.errorString()));
@@ -372,21 +374,131 @@ bool SaveBytesToFile(const QByteArray &bytes, const QString &fileName, QString *
         SetError(errorText, QStringLiteral("Cannot write \"%1\": the file is read-only").arg(fileName));
         return false;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        SetError(errorText, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, f.errorString()));
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        SetError(errorText, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, f.errorString()));
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        SetError(errorText, QStringLiteral("Cannot write \"%1\": %2").arg(fileName, f.errorString()));
+    TCheckedFileWriter f(fileName);
+    if (!f.Open() || !f.Write(bytes) || !f.Commit()) {
+        SetError(errorText, f.Error());
         return false;
     }
     return true;
+}
+
+bool OpenRegularFile(QFile &file, const QString &fileName, QString *errorText)
+{
+    const auto fail = [&](const QString &why) {
+        SetError(errorText, QStringLiteral("Cannot read \"%1\": %2").arg(fileName, why));
+        return false;
+    };
+    if (fileName.isEmpty()) {
+        SetError(errorText, QStringLiteral("Cannot read a file without a name"));
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(fileName);
+    // Not blocking: opening a FIFO for reading would wait for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        SetError(errorText, QStringLiteral("Cannot open \"%1\": %2")
+                                .arg(fileName, QString::fromLocal8Bit(std::strerror(code))));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(QString::fromLocal8Bit(std::strerror(code)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
+                                        : QStringLiteral("it is not a regular file (a pipe, a device or a socket)"));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    file.setFileName(fileName);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    return true;
+}
+
+TCheckedFileWriter::TCheckedFileWriter(const QString &fileName)
+    : FFileName(fileName), FFile(fileName)
+{
+}
+
+bool TCheckedFileWriter::Open()
+{
+    if (FFileName.isEmpty()) {
+        FFailed = true;
+        FError = QStringLiteral("Cannot write a file without a name");
+        return false;
+    }
+    errno = 0;
+    // Unbuffered: every write reaches the file at once, so that a short
+    // write shows in its result instead of in a flush nobody checks.
+    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int code = errno;
+        return Fail(FFile.errorString(), code);
+    }
+    return true;
+}
+
+bool TCheckedFileWriter::Write(const char *data, qint64 size)
+{
+    if (FFailed)
+        return false;
+    if (!FFile.isOpen())
+        return Fail(QStringLiteral("the file is not open"), 0);
+    while (size > 0) {
+        errno = 0;
+        const qint64 n = FFile.write(data, size);
+        if (n <= 0) {
+            const int code = errno;
+            return Fail(code ? QString::fromLocal8Bit(std::strerror(code)) : FFile.errorString(), code);
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool TCheckedFileWriter::Commit()
+{
+    if (FFailed)
+        return false;
+    if (!FFile.isOpen())
+        return Fail(QStringLiteral("the file is not open"), 0);
+    errno = 0;
+    if (!FFile.flush()) {
+        const int code = errno;
+        return Fail(FFile.errorString(), code);
+    }
+    if (!FFile.commit()) {
+        FFailed = true;
+        FErrno = errno;
+        FError = QStringLiteral("Cannot write \"%1\": %2").arg(FFileName, FFile.errorString());
+        return false;
+    }
+    return true;
+}
+
+void TCheckedFileWriter::Cancel()
+{
+    if (!FFile.isOpen())
+        return;
+    FFile.cancelWriting();
+    FFile.commit(); // fails and drops the temporary file
+}
+
+bool TCheckedFileWriter::Fail(const QString &reason, int code)
+{
+    FErrno = code;
+    FFailed = true;
+    FError = QStringLiteral("Cannot write \"%1\": %2").arg(FFileName, reason);
+    Cancel();
+    return false;
 }
 
 QString ExpandFileNameEx(const QString &baseFileName, const QString &fileName)

@@ -4,8 +4,11 @@
 #include "util/CodePageUtils.h"
 
 #include <QDateTime>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
+
+class QFile;
 
 bool IsDirEmpty(const QString &folder);
 // Deletes everything inside folder; symbolic links are removed, never
@@ -39,6 +42,46 @@ bool SaveTextToFile(const QString &text, const QString &fileName, bool writePrea
 bool LoadBytesFromFile(QByteArray &bytes, const QString &fileName, QString *errorText = nullptr);
 // Writes bytes through a temporary file renamed into place.
 bool SaveBytesToFile(const QByteArray &bytes, const QString &fileName, QString *errorText = nullptr);
+
+// Opens a file that a user, a project or a script names for reading: only
+// a regular file (after following links). A folder, FIFO, device or socket
+// is refused with a message naming the file, and is never read (a FIFO
+// would block, a device could read for ever).
+bool OpenRegularFile(QFile &file, const QString &fileName, QString *errorText = nullptr);
+
+// A file written through a temporary file renamed into place. Every write
+// and the final flush are checked, and Commit renames only when all bytes
+// reached the file; after any failure the old file stays as it was and
+// Error() names the file and the reason. Destroying an uncommitted writer
+// drops the temporary file.
+class TCheckedFileWriter
+{
+public:
+    explicit TCheckedFileWriter(const QString &fileName);
+    TCheckedFileWriter(const TCheckedFileWriter &) = delete;
+    TCheckedFileWriter &operator=(const TCheckedFileWriter &) = delete;
+
+    bool Open();
+    bool Write(const char *data, qint64 size);
+    bool Write(const QByteArray &bytes) { return Write(bytes.constData(), bytes.size()); }
+    bool Commit();
+    void Cancel();
+
+    QString FileName() const { return FFileName; }
+    // "Cannot write "<file>": <reason>" after a failure, else empty.
+    QString Error() const { return FError; }
+    // The system's error number of the failure, where one is known.
+    int SystemError() const { return FErrno; }
+
+private:
+    bool Fail(const QString &reason, int code);
+
+    QString FFileName;
+    QSaveFile FFile;
+    QString FError;
+    int FErrno = 0;
+    bool FFailed = false;
+};
 
 // FileName made absolute against the folder of BaseFileName; absolute
 // names (also Windows drive and share names) come back unchanged. Both "\"

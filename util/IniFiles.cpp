@@ -1,11 +1,13 @@
 #include "util/IniFiles.h"
 
+#include "util/ErrorList.h"
 #include "util/FileUtilsEx.h"
 
 #include <QFileInfo>
 
 #include <climits>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 namespace {
@@ -29,31 +31,6 @@ inline qsizetype Find(const char *p, qsizetype n, char c)
 {
     const void *at = std::memchr(p, c, size_t(n));
     return at ? static_cast<const char *>(at) - p : -1;
-}
-
-// Names compare without regard to case; keys are mostly ASCII, which is
-// upper-cased here without the Unicode tables.
-QString Upper(const QString &s)
-{
-    const char16_t *d = reinterpret_cast<const char16_t *>(s.constData());
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    bool lower = false;
-    for (; i < n; ++i) {
-        const char16_t c = d[i];
-        if (c >= 0x80)
-            return s.toUpper();
-        lower |= (c >= 'a' && c <= 'z');
-    }
-    if (!lower)
-        return s;
-    QString r(n, Qt::Uninitialized);
-    char16_t *o = reinterpret_cast<char16_t *>(r.data());
-    for (i = 0; i < n; ++i) {
-        const char16_t c = d[i];
-        o[i] = (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
-    }
-    return r;
 }
 
 // Integers as the suite writes and reads them: decimal with an optional
@@ -92,10 +69,139 @@ bool ParseInt(const QString &s, int &out)
     return true;
 }
 
+bool HasLineBreak(QStringView s)
+{
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+// Where the parser puts names and values: decoded straight into the
+// document's text block, or into a string (section names).
+struct TUtf16Sink
+{
+    TPodBuffer<char16_t> &text;
+    size_t Append(const char16_t *p, qsizetype n)
+    {
+        std::memcpy(text.Extend(size_t(n)), p, size_t(n) * sizeof(char16_t));
+        return size_t(n);
+    }
+    QString Make(const char16_t *p, qsizetype n) const
+    {
+        return QString(reinterpret_cast<const QChar *>(p), n);
+    }
+};
+
+struct TByteSink
+{
+    TPodBuffer<char16_t> &text;
+    const TTextDecoder &decoder;
+    size_t Append(const char *p, qsizetype n)
+    {
+        const size_t before = text.size();
+        char16_t *at = text.Extend(size_t(TTextDecoder::MaxUnits(n)));
+        const qsizetype got = decoder.DecodeInto(p, n, at);
+        text.Truncate(before + size_t(got));
+        return size_t(got);
+    }
+    QString Make(const char *p, qsizetype n) const { return decoder.Decode(p, n); }
+};
+
+constexpr size_t KMaxText = 0xFFFFFFF0u; // offsets are 32 bits
+
 } // namespace
 
+// --- the lines of a section ------------------------------------------------
+
+QStringView TMemIniFile::TSectionLines::Key(size_t i) const
+{
+    const TEntry &e = FEntries[i];
+    if (e.keyLen == KRaw)
+        return {};
+    return QStringView(FText->data() + e.offset, qsizetype(e.keyLen));
+}
+
+QStringView TMemIniFile::TSectionLines::Value(size_t i) const
+{
+    const TEntry &e = FEntries[i];
+    const size_t at = e.offset + (e.keyLen == KRaw ? 0 : e.keyLen);
+    return QStringView(FText->data() + at, qsizetype(e.valueLen));
+}
+
+TMemIniFile::TLine TMemIniFile::TSectionLines::operator[](size_t i) const
+{
+    return TLine{Key(i).toString(), Value(i).toString(), IsRaw(i)};
+}
+
+void TMemIniFile::TSectionLines::DropIndex() const
+{
+    FIndex.Clear();
+    FIndexedKeys = 0;
+    FIndexBuilt = false;
+}
+
+void TMemIniFile::TSectionLines::BuildIndex() const
+{
+    size_t keys = 0;
+    for (size_t i = 0; i < FEntries.size(); ++i)
+        keys += IsRaw(i) ? 0 : 1;
+    // A power of two at least half as large again as the keys.
+    size_t capacity = 16;
+    while (capacity < keys + keys / 2 + 1)
+        capacity *= 2;
+    FIndex.Assign(capacity, 0);
+    FIndexedKeys = 0;
+    FIndexBuilt = true;
+    for (size_t i = 0; i < FEntries.size(); ++i)
+        if (!IsRaw(i))
+            Indexed(i);
+}
+
+// Enters a line into the index; a later line with the same key takes the
+// earlier one's place.
+void TMemIniFile::TSectionLines::Indexed(size_t line) const
+{
+    const QStringView key = Key(line);
+    const size_t mask = FIndex.size() - 1;
+    size_t at = NameHash(key) & mask;
+    for (;;) {
+        const quint32 slot = FIndex[at];
+        if (slot == 0) {
+            FIndex[at] = quint32(line + 1);
+            ++FIndexedKeys;
+            return;
+        }
+        if (SameName(Key(slot - 1), key)) {
+            FIndex[at] = quint32(line + 1);
+            return;
+        }
+        at = (at + 1) & mask;
+    }
+}
+
+qsizetype TMemIniFile::TSectionLines::Find(QStringView key) const
+{
+    if (!FIndexBuilt)
+        BuildIndex();
+    const size_t mask = FIndex.size() - 1;
+    size_t at = NameHash(key) & mask;
+    for (;;) {
+        const quint32 slot = FIndex[at];
+        if (slot == 0)
+            return -1;
+        if (SameName(Key(slot - 1), key))
+            return qsizetype(slot - 1);
+        at = (at + 1) & mask;
+    }
+}
+
+// --- the document ------------------------------------------------------------
+
+TMemIniFile::TMemIniFile()
+    : FText(std::make_shared<TText>())
+{
+}
+
 TMemIniFile::TMemIniFile(const QString &fileName)
-    : FFileName(fileName)
+    : FText(std::make_shared<TText>()), FFileName(fileName)
 {
     if (QFileInfo::exists(fileName))
         LoadFromFile(fileName);
@@ -109,33 +215,53 @@ bool TMemIniFile::LoadFromFile(const QString &fileName, QString *errorText)
     const TTextEncoding found = DetectEncoding(bytes);
     const qsizetype skip = found.Preamble().size();
     const TTextDecoder decoder(found);
-    if (decoder.AsciiCompatible()) {
-        // Lines are found in the bytes and only the names and values are
-        // decoded: no copy of the whole file as text.
-        Clear();
-        ParseLines(bytes.constData() + skip, bytes.size() - skip,
-                   [&decoder](const char *p, qsizetype len) { return decoder.Decode(p, len); });
-    } else {
-        SetText(DecodeText(bytes, found));
+    // The new content is built aside, so that a failure keeps the old.
+    TMemIniFile next;
+    try {
+        if (decoder.AsciiCompatible()) {
+            // Lines are found in the bytes and only the names and values
+            // are decoded, straight into the text block: no copy of the
+            // whole file as text. The room reserved for the worst case is
+            // given back once the file is read; pages never written cost
+            // nothing meanwhile.
+            next.FText->Reserve(size_t(bytes.size()) + 16);
+            TByteSink sink{*next.FText, decoder};
+            next.ParseLines(bytes.constData() + skip, bytes.size() - skip, sink);
+            bytes = QByteArray();
+        } else {
+            QString text = DecodeText(bytes, found);
+            bytes = QByteArray();
+            next.SetText(text);
+        }
+    } catch (const std::length_error &) {
+        if (errorText)
+            *errorText = QStringLiteral("Cannot read \"%1\": the file is too large").arg(fileName);
+        return false;
     }
-    FFileName = fileName;
-    FEncoding = found;
+    next.FText->Shrink();
+    for (TSectionLines &s : next.FSections)
+        s.FEntries.Shrink();
+    next.FFileName = fileName;
+    next.FEncoding = found;
+    *this = std::move(next);
     return true;
 }
 
 void TMemIniFile::SetText(const QString &text)
 {
     Clear();
-    ParseLines(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
-               [](const char16_t *p, qsizetype len) { return QString(reinterpret_cast<const QChar *>(p), len); });
+    FText->Reserve(size_t(text.size()) + 16);
+    TUtf16Sink sink{*FText};
+    ParseLines(reinterpret_cast<const char16_t *>(text.constData()), text.size(), sink);
+    FText->Shrink();
 }
 
 // The reading rules, over UTF-16 text or over the bytes of an
-// ASCII-compatible encoding; make turns a piece into a string.
-template <typename Ch, typename Make>
-void TMemIniFile::ParseLines(const Ch *data, qsizetype n, const Make &make)
+// ASCII-compatible encoding; the sink decodes the pieces.
+template <typename Ch, typename Sink>
+void TMemIniFile::ParseLines(const Ch *data, qsizetype n, Sink &sink)
 {
-    TSection *current = nullptr;
+    TSectionLines *current = nullptr;
     qsizetype pos = 0;
     qsizetype lf = -1; // the next LF at or after pos (n when none is left)
     while (pos < n) {
@@ -166,29 +292,21 @@ void TMemIniFile::ParseLines(const Ch *data, qsizetype n, const Make &make)
             const Ch *nb = b + 1;
             const Ch *ne = e - 1;
             Trim(nb, ne);
-            const QString name = make(nb, ne - nb);
-            const QString key = Upper(name);
-            auto it = FSectionIndex.constFind(key);
-            int at;
-            if (it != FSectionIndex.constEnd()) {
-                at = it.value(); // a repeated section continues the first
-            } else {
-                at = int(FSections.size());
-                FSections.push_back(TSection{name, {}, {}});
-                FSectionIndex.insert(key, at);
-            }
-            current = &FSections[size_t(at)];
-            current->index.clear();
-            current->indexed = false;
+            // A repeated section continues the first.
+            current = &AddSection(sink.Make(nb, ne - nb));
+            current->DropIndex();
             continue;
         }
         if (!current)
             continue;
+        if (FText->size() + size_t(e - b) + 16 > KMaxText)
+            throw std::length_error("INI text too large");
         const qsizetype eqAt = Find(b, e - b, '=');
-        TLine line;
+        TSectionLines::TEntry entry;
+        entry.offset = quint32(FText->size());
         if (eqAt < 0) {
-            line.value = make(b, e - b);
-            line.raw = true;
+            entry.keyLen = TSectionLines::KRaw;
+            entry.valueLen = quint32(sink.Append(b, e - b));
         } else {
             const Ch *kb = b;
             const Ch *ke = b + eqAt;
@@ -196,33 +314,33 @@ void TMemIniFile::ParseLines(const Ch *data, qsizetype n, const Make &make)
             const Ch *ve = e;
             Trim(kb, ke);
             Trim(vb, ve);
-            line.key = make(kb, ke - kb);
-            line.value = make(vb, ve - vb);
+            entry.keyLen = quint32(sink.Append(kb, ke - kb));
+            entry.valueLen = quint32(sink.Append(vb, ve - vb));
         }
-        current->lines.push_back(std::move(line));
+        current->FEntries.PushBack(entry);
     }
 }
 
 QString TMemIniFile::Text() const
 {
     qsizetype size = 0;
-    for (const TSection &s : FSections) {
-        size += s.name.size() + 6;
-        for (const TLine &l : s.lines)
-            size += l.key.size() + l.value.size() + 3;
+    for (const TSectionLines &s : FSections) {
+        size += s.FName.size() + 6;
+        for (const TSectionLines::TEntry &e : s.FEntries)
+            size += qsizetype(e.valueLen) + (e.keyLen == TSectionLines::KRaw ? 0 : qsizetype(e.keyLen) + 1) + 2;
     }
     QString out;
     out.reserve(size);
-    for (const TSection &s : FSections) {
+    for (const TSectionLines &s : FSections) {
         out += u'[';
-        out += s.name;
+        out += s.FName;
         out += QLatin1String("]\r\n");
-        for (const TLine &l : s.lines) {
-            if (!l.raw) {
-                out += l.key;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (!s.IsRaw(i)) {
+                out += s.Key(i);
                 out += u'=';
             }
-            out += l.value;
+            out += s.Value(i);
             out += QLatin1String("\r\n");
         }
         out += QLatin1String("\r\n");
@@ -231,34 +349,58 @@ QString TMemIniFile::Text() const
 }
 
 bool TMemIniFile::SaveToFile(const QString &fileName, const TTextEncoding &encoding, bool writePreamble,
+                             TErrorList &errors) const
+{
+    QString error;
+    QString unencodable;
+    if (!SaveTextToFile(Text(), fileName, writePreamble, encoding, &error, &unencodable)) {
+        errors.AddError(fileName, error);
+        return false;
+    }
+    if (!unencodable.isEmpty())
+        errors.AddWarning(fileName, QStringLiteral("The encoding cannot hold these characters; they were "
+                                                   "written as \"?\": %1")
+                                        .arg(unencodable));
+    return true;
+}
+
+bool TMemIniFile::SaveToFile(const QString &fileName, const TTextEncoding &encoding, bool writePreamble,
                              QString *errorText, QString *unencodable) const
 {
     return SaveTextToFile(Text(), fileName, writePreamble, encoding, errorText, unencodable);
 }
 
-bool TMemIniFile::UpdateFile(QString *errorText) const
+bool TMemIniFile::UpdateFile(TErrorList &errors) const
 {
     if (FFileName.isEmpty()) {
-        if (errorText)
-            *errorText = QStringLiteral("The INI document has no file name");
+        errors.AddError(QStringLiteral("The INI document has no file name"));
         return false;
     }
-    const bool preamble = !FEncoding.Preamble().isEmpty();
-    return SaveToFile(FFileName, FEncoding, preamble, errorText);
+    return SaveToFile(FFileName, FEncoding, !FEncoding.Preamble().isEmpty(), errors);
+}
+
+bool TMemIniFile::UpdateFile(QString *errorText) const
+{
+    TErrorList errors;
+    const bool ok = UpdateFile(errors);
+    if (!ok && errorText)
+        *errorText = errors.FirstError();
+    return ok;
 }
 
 void TMemIniFile::Clear()
 {
     FSections.clear();
     FSectionIndex.clear();
+    FText = std::make_shared<TText>();
 }
 
 QStringList TMemIniFile::Sections() const
 {
     QStringList r;
     r.reserve(qsizetype(FSections.size()));
-    for (const TSection &s : FSections)
-        r.append(s.name);
+    for (const TSectionLines &s : FSections)
+        r.append(s.FName);
     return r;
 }
 
@@ -270,10 +412,10 @@ bool TMemIniFile::SectionExists(const QString &section) const
 QStringList TMemIniFile::ReadSection(const QString &section) const
 {
     QStringList r;
-    if (const TSection *s = FindSection(section)) {
-        for (const TLine &l : s->lines)
-            if (!l.raw)
-                r.append(l.key);
+    if (const TSectionLines *s = FindSection(section)) {
+        for (size_t i = 0; i < s->size(); ++i)
+            if (!s->IsRaw(i))
+                r.append(s->Key(i).toString());
     }
     return r;
 }
@@ -281,36 +423,35 @@ QStringList TMemIniFile::ReadSection(const QString &section) const
 QStringList TMemIniFile::ReadSectionValues(const QString &section) const
 {
     QStringList r;
-    if (const TSection *s = FindSection(section)) {
-        r.reserve(qsizetype(s->lines.size()));
-        for (const TLine &l : s->lines)
-            r.append(l.raw ? l.value : l.key + u'=' + l.value);
+    if (const TSectionLines *s = FindSection(section)) {
+        r.reserve(qsizetype(s->size()));
+        for (size_t i = 0; i < s->size(); ++i)
+            r.append(s->IsRaw(i) ? s->Value(i).toString()
+                                 : QString(s->Key(i).toString() + u'=').append(s->Value(i)));
     }
     return r;
 }
 
-const std::vector<TMemIniFile::TLine> *TMemIniFile::SectionLines(const QString &section) const
+const TMemIniFile::TSectionLines *TMemIniFile::SectionLines(const QString &section) const
 {
-    const TSection *s = FindSection(section);
-    return s ? &s->lines : nullptr;
+    return FindSection(section);
 }
 
 bool TMemIniFile::ValueExists(const QString &section, const QString &key) const
 {
-    const TSection *s = FindSection(section);
-    return s && s->Index().contains(Upper(key));
+    const TSectionLines *s = FindSection(section);
+    return s && s->Find(key) >= 0;
 }
 
 QString TMemIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const TSection *s = FindSection(section);
+    const TSectionLines *s = FindSection(section);
     if (!s)
         return def;
-    const QHash<QString, int> &index = s->Index();
-    auto it = index.constFind(Upper(key));
-    if (it == index.constEnd())
+    const qsizetype at = s->Find(key);
+    if (at < 0)
         return def;
-    return s->lines[size_t(it.value())].value;
+    return s->Value(size_t(at)).toString();
 }
 
 int TMemIniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -348,106 +489,122 @@ double TMemIniFile::ReadFloat(const QString &section, const QString &key, double
     return ok ? v : def;
 }
 
-void TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+void TMemIniFile::AddLine(TSectionLines &s, QStringView key, QStringView value, bool raw)
 {
-    TSection &s = AddSection(section);
-    const QHash<QString, int> &index = s.Index();
-    auto it = index.constFind(Upper(key));
-    if (it != index.constEnd()) {
-        s.lines[size_t(it.value())].value = value;
-        return;
+    // key and value never point into the text block: it may move here.
+    const size_t need = size_t(key.size()) + size_t(value.size());
+    if (FText->size() + need + 16 > KMaxText)
+        throw std::length_error("INI text too large");
+    TSectionLines::TEntry entry;
+    entry.offset = quint32(FText->size());
+    entry.keyLen = raw ? TSectionLines::KRaw : quint32(key.size());
+    entry.valueLen = quint32(value.size());
+    char16_t *at = FText->Extend(need);
+    if (!raw)
+        std::copy_n(key.utf16(), key.size(), at);
+    std::copy_n(value.utf16(), value.size(), at + (raw ? 0 : key.size()));
+    s.FEntries.PushBack(entry);
+}
+
+bool TMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    if (HasLineBreak(key) || HasLineBreak(value))
+        return false;
+    TSectionLines &s = AddSection(section);
+    const qsizetype at = s.Find(key);
+    if (at < 0)
+        return AppendValue(section, key, value);
+    // The line keeps its place and its key as written; the new value goes
+    // to the end of the text block.
+    const QString oldKey = s.Key(size_t(at)).toString();
+    AddLine(s, oldKey, value, false);
+    s.FEntries[size_t(at)] = s.FEntries[s.size() - 1];
+    s.FEntries.Truncate(s.size() - 1);
+    return true;
+}
+
+bool TMemIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    return WriteString(section, key, QString::number(value));
+}
+
+bool TMemIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TMemIniFile::AppendValue(const QString &section, const QString &key, const QString &value)
+{
+    if (HasLineBreak(key) || HasLineBreak(value))
+        return false;
+    TSectionLines &s = AddSection(section);
+    AddLine(s, key, value, false);
+    if (s.FIndexBuilt) {
+        if ((s.FIndexedKeys + 1) * 3 > s.FIndex.size() * 2)
+            s.DropIndex(); // built again, larger, on the next lookup
+        else
+            s.Indexed(s.size() - 1);
     }
-    AppendValue(section, key, value);
+    return true;
 }
 
-void TMemIniFile::WriteInteger(const QString &section, const QString &key, int value)
+bool TMemIniFile::AppendRawLine(const QString &section, const QString &line)
 {
-    WriteString(section, key, QString::number(value));
-}
-
-void TMemIniFile::WriteBool(const QString &section, const QString &key, bool value)
-{
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void TMemIniFile::AppendValue(const QString &section, const QString &key, const QString &value)
-{
-    TSection &s = AddSection(section);
-    if (s.indexed)
-        s.index.insert(Upper(key), int(s.lines.size()));
-    s.lines.push_back(TLine{key, value, false});
-}
-
-void TMemIniFile::AppendRawLine(const QString &section, const QString &line)
-{
-    TSection &s = AddSection(section);
-    s.lines.push_back(TLine{QString(), line, true});
+    if (HasLineBreak(line))
+        return false;
+    TSectionLines &s = AddSection(section);
+    AddLine(s, {}, line, true);
+    return true;
 }
 
 void TMemIniFile::EraseSection(const QString &section)
 {
-    auto it = FSectionIndex.find(Upper(section));
+    auto it = FSectionIndex.find(QStringView(section));
     if (it == FSectionIndex.end())
         return;
-    const int at = it.value();
-    FSections.erase(FSections.begin() + at);
+    FSections.erase(FSections.begin() + qsizetype(it->second));
     FSectionIndex.clear();
-    for (int i = 0; i < int(FSections.size()); ++i)
-        FSectionIndex.insert(Upper(FSections[size_t(i)].name), i);
+    for (size_t i = 0; i < FSections.size(); ++i)
+        FSectionIndex.emplace(FSections[i].FName, i);
 }
 
 void TMemIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    TSection *s = FindSection(section);
-    if (!s)
-        return;
-    const QString k = Upper(key);
-    if (!s->Index().contains(k))
+    TSectionLines *s = FindSection(section);
+    if (!s || s->Find(key) < 0)
         return;
     // Every line of the key goes, so that no earlier one comes back.
-    std::vector<TLine> kept;
-    kept.reserve(s->lines.size());
-    for (TLine &l : s->lines) {
-        if (!l.raw && Upper(l.key) == k)
+    size_t kept = 0;
+    for (size_t i = 0; i < s->size(); ++i) {
+        if (!s->IsRaw(i) && SameName(s->Key(i), key))
             continue;
-        kept.push_back(std::move(l));
+        s->FEntries[kept++] = s->FEntries[i];
     }
-    s->lines = std::move(kept);
-    s->index.clear();
-    s->indexed = false;
+    s->FEntries.Truncate(kept);
+    s->DropIndex();
 }
 
-const QHash<QString, int> &TMemIniFile::TSection::Index() const
+TMemIniFile::TSectionLines *TMemIniFile::FindSection(QStringView name)
 {
-    if (!indexed) {
-        index.clear();
-        index.reserve(qsizetype(lines.size()));
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!lines[i].raw)
-                index.insert(Upper(lines[i].key), int(i));
-        indexed = true;
-    }
-    return index;
+    auto it = FSectionIndex.find(name);
+    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
-TMemIniFile::TSection *TMemIniFile::FindSection(const QString &name)
+const TMemIniFile::TSectionLines *TMemIniFile::FindSection(QStringView name) const
 {
-    auto it = FSectionIndex.constFind(Upper(name));
-    return it == FSectionIndex.constEnd() ? nullptr : &FSections[size_t(it.value())];
+    auto it = FSectionIndex.find(name);
+    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
-const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &name) const
+TMemIniFile::TSectionLines &TMemIniFile::AddSection(const QString &name)
 {
-    auto it = FSectionIndex.constFind(Upper(name));
-    return it == FSectionIndex.constEnd() ? nullptr : &FSections[size_t(it.value())];
-}
-
-TMemIniFile::TSection &TMemIniFile::AddSection(const QString &name)
-{
-    if (TSection *s = FindSection(name))
+    if (TSectionLines *s = FindSection(name))
         return *s;
-    FSectionIndex.insert(Upper(name), int(FSections.size()));
-    FSections.push_back(TSection{name, {}, {}});
+    FSectionIndex.emplace(name, FSections.size());
+    TSectionLines s;
+    s.FName = name;
+    s.FText = FText.get();
+    FSections.push_back(std::move(s));
     return FSections.back();
 }
 

@@ -1,33 +1,48 @@
 #include "util/Masks.h"
 
+#include "util/NameCompare.h"
 #include "util/StringList.h"
 
+#include <string>
 #include <vector>
 
 namespace {
 
+// Names and masks are compared one code point at a time, folded as every
+// name of the suite is (FoldNameChar), so that "?" takes one character.
 struct TMaskToken
 {
     enum Kind { Literal, AnyChar, AnyRun, Set };
     Kind kind = Literal;
-    QChar ch;                                 // Literal (upper case)
-    bool negate = false;                      // Set
-    std::vector<std::pair<QChar, QChar>> ranges; // Set (upper case, inclusive)
+    char32_t ch = 0;                                   // Literal (folded)
+    bool negate = false;                               // Set
+    std::vector<std::pair<char32_t, char32_t>> ranges; // Set (as written, inclusive)
 };
 
-QChar Upper(QChar c)
+std::u32string CodePoints(const QString &s)
 {
-    return c.toUpper();
+    std::u32string r;
+    r.reserve(size_t(s.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            r.push_back(QChar::surrogateToUcs4(c, s.at(i + 1)));
+            ++i;
+        } else {
+            r.push_back(c.unicode());
+        }
+    }
+    return r;
 }
 
 // Splits a mask into tokens; false for a set without its closing bracket or
 // without any character.
-bool ParseMask(const QString &mask, std::vector<TMaskToken> &tokens)
+bool ParseMask(const std::u32string &mask, std::vector<TMaskToken> &tokens)
 {
-    const qsizetype n = mask.size();
-    qsizetype i = 0;
+    const size_t n = mask.size();
+    size_t i = 0;
     while (i < n) {
-        const QChar c = mask.at(i);
+        const char32_t c = mask[i];
         TMaskToken t;
         if (c == u'*') {
             t.kind = TMaskToken::AnyRun;
@@ -41,15 +56,15 @@ bool ParseMask(const QString &mask, std::vector<TMaskToken> &tokens)
         } else if (c == u'[') {
             t.kind = TMaskToken::Set;
             ++i;
-            if (i < n && mask.at(i) == u'!') {
+            if (i < n && mask[i] == u'!') {
                 t.negate = true;
                 ++i;
             }
-            while (i < n && mask.at(i) != u']') {
-                const QChar lo = Upper(mask.at(i));
-                QChar hi = lo;
-                if (i + 2 < n && mask.at(i + 1) == u'-' && mask.at(i + 2) != u']') {
-                    hi = Upper(mask.at(i + 2));
+            while (i < n && mask[i] != u']') {
+                const char32_t lo = mask[i];
+                char32_t hi = lo;
+                if (i + 2 < n && mask[i + 1] == u'-' && mask[i + 2] != u']') {
+                    hi = mask[i + 2];
                     i += 3;
                 } else {
                     ++i;
@@ -60,7 +75,7 @@ bool ParseMask(const QString &mask, std::vector<TMaskToken> &tokens)
                 return false;
             ++i; // the closing bracket
         } else {
-            t.ch = Upper(c);
+            t.ch = FoldNameChar(c);
             ++i;
         }
         tokens.push_back(std::move(t));
@@ -68,17 +83,21 @@ bool ParseMask(const QString &mask, std::vector<TMaskToken> &tokens)
     return true;
 }
 
-bool MatchesOne(const TMaskToken &t, QChar c)
+// c as written and folded.
+bool MatchesOne(const TMaskToken &t, char32_t c, char32_t folded)
 {
     switch (t.kind) {
     case TMaskToken::Literal:
-        return t.ch == c;
+        return t.ch == folded;
     case TMaskToken::AnyChar:
         return true;
     case TMaskToken::Set: {
+        // In the range as written, or folded in the folded range ("[a-z]"
+        // takes "X", "[A-_]" still takes "B").
         bool in = false;
         for (const auto &r : t.ranges) {
-            if (c >= r.first && c <= r.second) {
+            if ((c >= r.first && c <= r.second)
+                || (folded >= FoldNameChar(r.first) && folded <= FoldNameChar(r.second))) {
                 in = true;
                 break;
             }
@@ -96,14 +115,13 @@ bool MatchesOne(const TMaskToken &t, QChar c)
 bool MatchesMask(const QString &name, const QString &mask)
 {
     std::vector<TMaskToken> tokens;
-    if (!ParseMask(mask, tokens))
+    if (!ParseMask(CodePoints(mask), tokens))
         return false;
-    // Simple one-to-one case mapping, so that "?" still takes one
-    // character of a name holding, say, a sharp s.
-    QString text = name;
-    for (QChar &c : text)
-        c = Upper(c);
-    const qsizetype n = text.size();
+    const std::u32string text = CodePoints(name);
+    std::u32string folded = text;
+    for (char32_t &c : folded)
+        c = FoldNameChar(c);
+    const qsizetype n = qsizetype(text.size());
     const qsizetype m = qsizetype(tokens.size());
     // Every token but the star takes exactly one character, so going back
     // to the last star is enough (no deeper backtracking needed).
@@ -115,7 +133,7 @@ bool MatchesMask(const QString &name, const QString &mask)
         if (ki < m && tokens[ki].kind == TMaskToken::AnyRun) {
             starToken = ki++;
             starText = ti;
-        } else if (ki < m && MatchesOne(tokens[ki], text.at(ti))) {
+        } else if (ki < m && MatchesOne(tokens[ki], text[size_t(ti)], folded[size_t(ti)])) {
             ++ki;
             ++ti;
         } else if (starToken >= 0) {

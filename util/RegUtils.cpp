@@ -1,5 +1,6 @@
 #include "util/RegUtils.h"
 
+#include "util/FileUtilsEx.h"
 #include "util/IniFiles.h"
 #include "util/SHFolderUtilsEx.h"
 
@@ -9,13 +10,13 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cerrno>
+#include <unordered_set>
 #include <cstring>
 
 // ---------------------------------------------------------------------------
@@ -58,7 +59,7 @@ QString DecodeName(const QString &stored)
 {
     if (!stored.contains(QLatin1Char('%')))
         return stored;
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(stored.toUtf8()));
+    return DecodeUtf8Text(QByteArray::fromPercentEncoding(stored.toUtf8()));
 }
 
 // Value names: "=" splits a line; ";" and "[" would start a comment or a
@@ -116,10 +117,10 @@ public:
     {
         if (FIni.SectionExists(section))
             return true;
-        const QString below = section.toUpper() + QLatin1Char('\\');
+        const QString below = section + QLatin1Char('\\');
         const QStringList sections = FIni.Sections();
         for (const QString &s : sections) {
-            if (s.toUpper().startsWith(below))
+            if (NameStartsWith(s, below))
                 return true;
         }
         return false;
@@ -166,7 +167,7 @@ TValue ReadValue(const TMemIniFile &ini, const QString &section, const QString &
         v.text = raw.mid(3);
     } else if (raw.startsWith(QLatin1String("sz64:"))) {
         v.type = TValueType::String;
-        v.text = QString::fromUtf8(QByteArray::fromBase64(raw.mid(5).toLatin1()));
+        v.text = DecodeUtf8Text(QByteArray::fromBase64(raw.mid(5).toLatin1()));
     } else if (raw.startsWith(QLatin1String("dword:"))) {
         bool ok = false;
         const int n = raw.mid(6).trimmed().toInt(&ok);
@@ -297,10 +298,10 @@ bool DeleteRegistryKey(THKey root, const QString &key)
     TStore store;
     if (!store.KeyExists(section))
         return false;
-    const QString below = section.toUpper() + QLatin1Char('\\');
+    const QString below = section + QLatin1Char('\\');
     const QStringList sections = store.Ini().Sections();
     for (const QString &s : sections) {
-        if (s.compare(section, Qt::CaseInsensitive) == 0 || s.toUpper().startsWith(below))
+        if (SameName(s, section) || NameStartsWith(s, below))
             store.Ini().EraseSection(s);
     }
     return store.Save();
@@ -332,18 +333,16 @@ bool GetRegistrySubKeys(THKey root, const QString &key, QStringList &list)
     TStore store;
     if (!store.KeyExists(section))
         return false;
-    const QString below = section.toUpper() + QLatin1Char('\\');
+    const QString below = section + QLatin1Char('\\');
     QStringList names;
-    QSet<QString> seen;
+    std::unordered_set<QString, TNameHasher, TNameEqual> seen;
     const QStringList sections = store.Ini().Sections();
     for (const QString &s : sections) {
-        if (!s.toUpper().startsWith(below))
+        if (!NameStartsWith(s, below))
             continue;
         const QString part = s.mid(below.size()).section(QLatin1Char('\\'), 0, 0);
-        if (!part.isEmpty() && !seen.contains(part.toUpper())) {
-            seen.insert(part.toUpper());
+        if (!part.isEmpty() && seen.insert(part).second)
             names << DecodeName(part);
-        }
     }
     list = names;
     return true;
@@ -506,12 +505,9 @@ void MakeDir(const QString &dir)
 void WriteFile(const QString &fileName, const QByteArray &bytes)
 {
     MakeDir(QFileInfo(fileName).absolutePath());
-    QSaveFile f(fileName);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        const int code = errno ? errno : int(f.error());
-        Fail(code, f.errorString());
-    }
+    TCheckedFileWriter f(fileName);
+    if (!f.Open() || !f.Write(bytes) || !f.Commit())
+        Fail(f.SystemError() ? f.SystemError() : EIO, f.Error());
 }
 
 // --- the MIME package
@@ -550,8 +546,8 @@ struct TPackage
 TPackage ReadPackage(const QString &fileName)
 {
     TPackage p;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(f, fileName))
         return p;
     QXmlStreamReader r(&f);
     while (!r.atEnd()) {
@@ -632,9 +628,9 @@ class TMimeApps
 public:
     explicit TMimeApps(QString fileName) : FFileName(std::move(fileName))
     {
-        QFile f(FFileName);
-        if (f.open(QIODevice::ReadOnly))
-            FLines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        QByteArray bytes;
+        if (LoadBytesFromFile(bytes, FFileName))
+            FLines = DecodeText(bytes, TTextEncoding::utf8()).split(QLatin1Char('\n'));
         else if (QFileInfo::exists(FFileName))
             FUnreadable = true; // writing it would drop the other programs' entries
         while (!FLines.isEmpty() && FLines.last().trimmed().isEmpty())

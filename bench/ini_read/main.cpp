@@ -1,13 +1,17 @@
 // Reads and writes a generated INI file of about 20 MB with a few large
-// sections (constants, messages, form classes), as language files are.
+// sections (constants, messages, form classes), as language files are;
+// measures the memory a 100 MB file of short lines takes, and encoding to
+// a code page that cannot hold many of the characters.
 #include "util/FileUtilsEx.h"
 #include "util/IniFiles.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +90,86 @@ bool Measure(const char *label, const QString &dir, const QString &text, const T
     return true;
 }
 
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
+long StatusKiB(const char *field)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long value = -1;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+            value = std::atol(line + n + 1);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+// Peak memory while reading a file of at least 100 MB of short "a=b"
+// lines and looking one key up, over the file's size.
+bool MeasureMemory(const QString &dir)
+{
+    const QString path = dir + QStringLiteral("/short-lines.ini");
+    const qint64 target = 100LL * 1024 * 1024;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("\xEF\xBB\xBF[s]\r\n");
+        QByteArray chunk;
+        for (int i = 0; i < 100000; ++i)
+            chunk += "a=b\r\n";
+        while (f.size() < target)
+            f.write(chunk);
+        f.write("last=1\r\n");
+    }
+    const qint64 size = QFileInfo(path).size();
+    // Resets the peak so that it counts from here.
+    if (FILE *c = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", c);
+        std::fclose(c);
+    }
+    const long before = StatusKiB("VmRSS");
+    long peak = -1;
+    {
+        TMemIniFile ini;
+        QString error;
+        QElapsedTimer t;
+        t.start();
+        if (!ini.LoadFromFile(path, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        const qint64 ns = t.nsecsElapsed();
+        if (ini.ReadString(QStringLiteral("s"), QStringLiteral("LAST")) != QStringLiteral("1"))
+            return false;
+        peak = StatusKiB("VmHWM");
+        std::printf("read short lines: %.0f MB/s\n", Rate(size, ns));
+    }
+    QFile::remove(path);
+    if (before < 0 || peak < 0)
+        return false;
+    std::printf("memory/file: %.2f\n", double(peak - before) * 1024.0 / double(size));
+    return true;
+}
+
+// Encoding to CP932 through iconv when a third of the characters are not
+// in the code page; the figure is of the text in UTF-16.
+void MeasureUnencodable()
+{
+    QString text;
+    while (text.size() < 2 * 1024 * 1024)
+        text += QStringLiteral("ab\u0627\u65E5c\u0E01");
+    QString missing;
+    QByteArray out;
+    const qint64 ns = BestNs([&] { out = EncodeText(text, TTextEncoding::named("CP932"), &missing); });
+    std::printf("encode cp932 unencodable: %.1f MB/s\n", Rate(text.size() * 2, ns));
+}
+
 } // namespace
 
 int main()
@@ -95,10 +179,14 @@ int main()
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    // First, while nothing else was allocated that the reader could reuse.
+    if (!MeasureMemory(dir.path()))
+        return 1;
     const QString text = MakeText(20 * 1024 * 1024);
     if (!Measure("", dir.path(), text, TTextEncoding::utf8(), true))
         return 1;
     if (!Measure("ansi", dir.path(), text, TTextEncoding::ansi(), false))
         return 1;
+    MeasureUnencodable();
     return 0;
 }

@@ -228,6 +228,29 @@ TEST(CodePageDecode, MarksAndExplicitEncodings)
         EXPECT_EQ(DecodeText(c.bytes, c.enc), c.text) << c.what;
 }
 
+TEST(CodePageDecode, InvalidSequenceAtTheEndStopsThere)
+{
+    // iconv may report an invalid sequence after taking the input's last
+    // byte (a shift byte of a stateful encoding): decoding must stop at the
+    // end of the bytes, not step past it.
+    struct Case { const char *what; QByteArray bytes; const char *encoding; QString text; };
+    const Case cases[] = {
+        {"lone shift out", QByteArray("\x0E"), "ISO-2022-CN-EXT", QStringLiteral("\uFFFD")},
+        {"text then shift out", QByteArray("ab\x0E"), "ISO-2022-CN-EXT", QStringLiteral("ab\uFFFD")},
+        {"cut escape", QByteArray("a\x1B$"), "ISO-2022-JP", QStringLiteral("a\uFFFD")},
+    };
+    for (const Case &c : cases) {
+        if (!IsEncodingAvailable(c.encoding))
+            continue;
+        // A copy of exactly the bytes, so that reading past them shows
+        // under the address sanitizer.
+        const std::vector<char> exact(c.bytes.begin(), c.bytes.end());
+        const QString text = DecodeText(QByteArray::fromRawData(exact.data(), qsizetype(exact.size())),
+                                        TTextEncoding::named(c.encoding));
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+}
+
 TEST(CodePageDecode, TableDecodingMatchesIconv)
 {
     // Single-byte code pages decode through a table; it must give what
@@ -310,6 +333,10 @@ TEST(CodePageEncode, UnencodableCharactersAreReported)
          QByteArray("\x1B$BF|\x1B(B?\x1B$BF|\x1B(B"), QStringLiteral("\u20AC")},
         {"ascii", QStringLiteral("a\u00E9\u00E9"), TTextEncoding::named("ASCII"), QByteArray("a??"),
          QStringLiteral("\u00E9")},
+        {"cp932 many missing", QStringLiteral("\u0627a\u0627\u65E5") + smile + QStringLiteral("?"),
+         TTextEncoding::named("CP932"), Bytes({'?', 'a', '?', 0x93, 0xFA, '?', '?'}), QStringLiteral("\u0627") + smile},
+        {"iso-2022-jp missing between shifts", QStringLiteral("\u65E5\u0627\u0627\u65E5x"),
+         TTextEncoding::named("ISO-2022-JP"), QByteArray("\x1B$BF|\x1B(B??\x1B$BF|\x1B(Bx"), QStringLiteral("\u0627")},
     };
     for (const Case &c : cases) {
         QString missing;

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -145,19 +148,24 @@ TEST_F(FileAssoc, PackageOfAnotherExtensionStays)
 
 TEST_F(FileAssoc, UnreadableDefaultsListIsNeverWrittenOver)
 {
-    // Permissions bind only users other than root.
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: a file without read permission is still readable";
+    // A defaults list that is there but cannot be read (a FIFO, a folder)
+    // is not replaced: that would drop the other programs' entries.
     QDir().mkpath(Config());
-    {
-        QFile f(MimeApps());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Default Applications]\ntext/plain=editor.desktop;\n");
+    struct Case { const char *what; std::function<bool()> make; mode_t type; };
+    const Case cases[] = {
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(MimeApps()).constData(), 0600) == 0; }, S_IFIFO},
+        {"folder", [&] { return QDir().mkdir(MimeApps()); }, S_IFDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(MimeApps());
+        QDir().rmdir(MimeApps());
+        ASSERT_TRUE(c.make());
+        EXPECT_THROW(RegisterOpen(), EFileAssociationError);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(MimeApps()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
     }
-    ASSERT_TRUE(QFile::setPermissions(MimeApps(), QFileDevice::WriteOwner));
-    EXPECT_THROW(RegisterOpen(), EFileAssociationError);
-    ASSERT_TRUE(QFile::setPermissions(MimeApps(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_TRUE(Read(MimeApps()).contains(QStringLiteral("text/plain=editor.desktop;")));
 }
 
 TEST_F(FileAssoc, FailureRaisesTheAssociationError)

@@ -111,16 +111,19 @@ TEST_F(FileUtilsTest, ReadOnlyFileStopsDeleteDir)
 
 TEST_F(FileUtilsTest, FolderThatCannotBeListedIsNotCleared)
 {
-    // Permissions bind only users other than root.
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: every folder can be listed";
-    const QString keep = Touch(QStringLiteral("t/keep.txt"));
-    const QString t = Path(QStringLiteral("t"));
-    ASSERT_EQ(::chmod(QFile::encodeName(t).constData(), 0300), 0);
-    EXPECT_FALSE(ClearDir(t)) << "nothing could be deleted";
-    EXPECT_FALSE(DeleteDir(t));
-    ::chmod(QFile::encodeName(t).constData(), 0755);
-    EXPECT_TRUE(QFileInfo::exists(keep));
+    // A folder whose entries cannot be listed keeps them: nothing was
+    // deleted, so that is no success. Listing fails here because the
+    // "folder" is a regular file, or lies below one.
+    const QString file = Touch(QStringLiteral("plain.txt"), "keep");
+    for (const QString &folder : {file, file + QStringLiteral("/t")}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_FALSE(ClearDir(folder)) << "nothing could be listed";
+        EXPECT_FALSE(DeleteDir(folder));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    EXPECT_TRUE(ClearDir(Path(QStringLiteral("missing")))) << "a missing folder holds nothing to clear";
 }
 
 TEST_F(FileUtilsTest, GetFilesByMask)

@@ -1,3 +1,4 @@
+#include "util/ErrorList.h"
 #include "util/FileUtilsEx.h"
 #include "util/IniFiles.h"
 
@@ -150,6 +151,76 @@ TEST(IniRead, NonAsciiNamesIgnoreCase)
     EXPECT_EQ(ini.ReadString(QStringLiteral("\u00E4BSCHNITT"), QStringLiteral("\u00C4PFEL")), QStringLiteral("1"));
 }
 
+TEST(IniRead, NamesCompareAsEveryNameOfTheSuite)
+{
+    // Sections and keys compare through CompareNames: case folded one
+    // character at a time, never by upper-casing whole texts.
+    struct Case { const char16_t *written; const char16_t *asked; bool same; };
+    const Case cases[] = {
+        {u"Stra\u00DFe", u"STRASSE", false},
+        {u"Stra\u00DFe", u"STRA\u00DFE", true},
+        {u"\u0131", u"I", false},
+        {u"i", u"I", true},
+        {u"\u00C4pfel", u"\u00E4PFEL", true},
+        {u"\U00010400", u"\U00010428", true}, // Deseret, outside the BMP
+    };
+    for (const Case &c : cases) {
+        const QString written = QString::fromUtf16(c.written);
+        const QString asked = QString::fromUtf16(c.asked);
+        SCOPED_TRACE(written.toStdString() + " / " + asked.toStdString());
+        const TMemIniFile ini = FromText(QStringLiteral("[%1]\n%1=v\n").arg(written));
+        EXPECT_EQ(ini.SectionExists(asked), c.same);
+        EXPECT_EQ(ini.ValueExists(written, asked), c.same);
+        TMemIniFile w = FromText(QStringLiteral("[s]\n%1=old\n").arg(written));
+        w.WriteString(QStringLiteral("S"), asked, QStringLiteral("new"));
+        EXPECT_EQ(w.ReadSection(QStringLiteral("s")).size(), c.same ? 1 : 2);
+    }
+}
+
+TEST(IniRead, LeadingByteOrderMarkCharactersAreText)
+{
+    // Only the first bytes of a file can be a byte-order mark: a U+FEFF or
+    // U+FFFE that begins a name or a value is kept, also right after the
+    // mark.
+    const QString text = QStringLiteral("\uFEFF[s]\r\n\uFEFFkey=\uFEFFvalue\r\nk2=\uFFFEx\r\n");
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("bom.ini"));
+    const TTextEncoding encodings[] = {TTextEncoding::utf8(), TTextEncoding::utf16LE(), TTextEncoding::utf16BE()};
+    for (const TTextEncoding &enc : encodings) {
+        SCOPED_TRACE(int(enc.kind));
+        ASSERT_TRUE(SaveTextToFile(QStringLiteral("[s]\r\n\uFEFFkey=\uFEFFvalue\r\nk2=\uFFFEx\r\n"), p, true, enc));
+        const TMemIniFile ini(p);
+        EXPECT_EQ(ini.ReadSection(QStringLiteral("s")), (QStringList{QStringLiteral("\uFEFFkey"), "k2"}));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("s"), QStringLiteral("\uFEFFkey")), QStringLiteral("\uFEFFvalue"));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("s"), QStringLiteral("k2")), QStringLiteral("\uFFFEx"));
+    }
+    // Two marks at the start of a UTF-8 file: the second is text, and
+    // here it keeps "[s]" from being a section.
+    ASSERT_TRUE(SaveTextToFile(text, p, true, TTextEncoding::utf8()));
+    const TMemIniFile two(p);
+    EXPECT_TRUE(two.Sections().isEmpty());
+    QString read;
+    ASSERT_TRUE(LoadTextFromFile(read, p));
+    EXPECT_EQ(read, text);
+}
+
+TEST(IniWrite, LineBreaksAreRefused)
+{
+    // A line break in a key or value would read back as other lines, even
+    // as a section of its own.
+    TMemIniFile ini = FromText(QStringLiteral("[s]\nk=old\n"));
+    const QString broken[] = {QStringLiteral("a\r\n[other]\r\nx=y"), QStringLiteral("a\nb"), QStringLiteral("a\rb")};
+    for (const QString &b : broken) {
+        EXPECT_FALSE(ini.WriteString("s", "k", b));
+        EXPECT_FALSE(ini.WriteString("s", b, "v"));
+        EXPECT_FALSE(ini.AppendValue("s", "k2", b));
+        EXPECT_FALSE(ini.AppendRawLine("s", b));
+    }
+    EXPECT_EQ(ini.Text(), QStringLiteral("[s]\r\nk=old\r\n\r\n"));
+    EXPECT_TRUE(ini.WriteString("s", "k", "new"));
+    EXPECT_EQ(ini.ReadString("s", "k"), QStringLiteral("new"));
+}
+
 TEST(IniRead, TypedValues)
 {
     const TMemIniFile ini = FromText(QStringLiteral(
@@ -260,6 +331,31 @@ TEST(IniFile, UpdateFileKeepsTheEncodingFound)
     QString error;
     EXPECT_FALSE(unnamed.UpdateFile(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IniFile, SaveReportsIntoTheErrorList)
+{
+    QTemporaryDir dir;
+    TMemIniFile ini;
+    ini.WriteString("s", "k", QStringLiteral("\u0416"));
+    const QString p = dir.filePath(QStringLiteral("e.ini"));
+    TErrorList errors;
+    ASSERT_TRUE(ini.SaveToFile(p, TTextEncoding::ansi(), false, errors));
+    EXPECT_FALSE(errors.HasErrors());
+    ASSERT_EQ(errors.Warnings().size(), 1);
+    EXPECT_EQ(errors.Entries()[0].File, p);
+    EXPECT_TRUE(errors.Entries()[0].Text.contains(QStringLiteral("\u0416")));
+
+    // A save that cannot be written: an error naming the file.
+    errors.Clear();
+    const QString blocked = dir.filePath(QStringLiteral("e.ini/below.ini"));
+    EXPECT_FALSE(ini.SaveToFile(blocked, TTextEncoding::utf8(), true, errors));
+    ASSERT_TRUE(errors.HasErrors());
+    EXPECT_TRUE(errors.FirstError().contains(blocked)) << qPrintable(errors.FirstError());
+
+    errors.Clear();
+    EXPECT_FALSE(TMemIniFile().UpdateFile(errors));
+    EXPECT_TRUE(errors.HasErrors());
 }
 
 TEST(IniFile, AnsiSaveReportsLostCharacters)

@@ -39,6 +39,12 @@ TEST(MatchesMask, Table)
         {u"ab", u"a[]b", false},
         {u"Gr\u00F6\u00DFe", u"GR\u00D6?E", true},      // one character for the sharp s
         {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*a*a*a*c", false},
+        // The one comparison of names: characters folded one at a time.
+        {u"Stra\u00DFe", u"STRASSE", false},            // no "SS" for a sharp s
+        {u"\u0131d", u"ID", false},                     // dotless i is not I
+        {u"\u03A3igma", u"\u03C3IGMA", true},           // Greek capital and small sigma
+        {u"a\U0001F600b", u"a?b", true},                // "?" takes a whole character
+        {u"aBb", u"a[A-_]b", true},                     // a range as written
     };
     for (const MaskCase &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.name).toStdString() + " ~ " + QString::fromUtf16(c.mask).toStdString());

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -244,19 +247,31 @@ TEST_F(Registry, TypedValuesRoundTrip)
 
 TEST_F(Registry, UnreadableStoreIsNeverWrittenOver)
 {
-    // Permissions bind only users other than root.
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: a file without read permission is still readable";
+    // A store that is there but cannot be read (here a FIFO or a folder in
+    // its place) is neither read nor replaced: writing it would drop every
+    // value it holds.
     const QString store = FDir.filePath(QStringLiteral("sub/registry.ini"));
-    ASSERT_TRUE(CreateRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\A"), QStringLiteral("Keep"),
-                                       QStringLiteral("me")));
-    ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::WriteOwner));
-    EXPECT_FALSE(CreateRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\B"), QStringLiteral("New"),
-                                        QStringLiteral("value")));
-    EXPECT_FALSE(DeleteRegistryKey(HKEY_CURRENT_USER, QStringLiteral("Software\\A")));
-    ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(GetRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\A"), QStringLiteral("Keep"), {}),
-              QStringLiteral("me"));
+    ASSERT_TRUE(QDir().mkpath(FDir.filePath(QStringLiteral("sub"))));
+    struct Case { const char *what; std::function<bool()> make; mode_t type; };
+    const Case cases[] = {
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(store).constData(), 0600) == 0; }, S_IFIFO},
+        {"folder", [&] { return QDir().mkdir(store); }, S_IFDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(store);
+        QDir().rmdir(store);
+        ASSERT_TRUE(c.make());
+        EXPECT_FALSE(CreateRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\B"), QStringLiteral("New"),
+                                            QStringLiteral("value")));
+        EXPECT_FALSE(DeleteRegistryKey(HKEY_CURRENT_USER, QStringLiteral("Software\\A")));
+        EXPECT_EQ(GetRegistryValueStr(HKEY_CURRENT_USER, QStringLiteral("Software\\B"), QStringLiteral("New"),
+                                      QStringLiteral("d")),
+                  QStringLiteral("d"));
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(store).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    }
 }
 
 TEST_F(Registry, AwkwardNamesAndTexts)
@@ -264,10 +279,11 @@ TEST_F(Registry, AwkwardNamesAndTexts)
     const QString key = QStringLiteral("Software\\[odd]=key\\%");
     const QStringList names = {QStringLiteral("a=b"), QStringLiteral(";comment"), QStringLiteral("[x]"),
                                QStringLiteral(" padded "), QStringLiteral("@"), QStringLiteral("100%"),
-                               QStringLiteral("Grüße")};
+                               QStringLiteral("Grüße"), QStringLiteral("\uFEFFmarked")};
     const QStringList texts = {QStringLiteral("line1\r\nline2"), QStringLiteral(" lead and trail "),
                                QStringLiteral("sz:looks typed"), QString(), QStringLiteral("tab\there"),
-                               QStringLiteral("%41"), QStringLiteral("äöü €")};
+                               QStringLiteral("%41"), QStringLiteral("äöü €"),
+                               QStringLiteral("\uFEFFline\r\n")};
     for (int i = 0; i < names.size(); ++i)
         ASSERT_TRUE(CreateRegistryValueStr(HKEY_CURRENT_USER, key, names[i], texts[i]));
     for (int i = 0; i < names.size(); ++i) {
