@@ -50,11 +50,29 @@ void resizeArray(Value& v, const std::vector<int64_t>& dims, size_t level, const
   v = std::move(nv);
 }
 
+// True when SetLength to dims would need more than one script block: the
+// characters of a string, or the elements of every level of an array.
+bool setLengthTooLarge(const std::vector<int64_t>& dims, const Type* t) {
+  if (t->k == TK::Str) return exceedsScriptBlock(dims[0], sizeof(char16_t));
+  if (t->k == TK::AStr) return exceedsScriptBlock(dims[0], 1);
+  const uint64_t maxCells = kMaxScriptBlock / sizeof(Value);
+  uint64_t level = 1, total = 0;
+  for (int64_t d : dims) {
+    if (d <= 0) break;
+    if (uint64_t(d) > maxCells / level) return true;
+    level *= uint64_t(d);
+    total += level;
+    if (total > maxCells) return true;
+  }
+  return false;
+}
+
 Value bSetLength(Ctx& c, BuiltinExpr& b) {
   Value* t = b.args[0]->ref(c);
   std::vector<int64_t> dims;
   for (size_t i = 1; i < b.args.size(); i++) dims.push_back(b.args[i]->evalInt(c));
   if (dims[0] < 0) raiseError(c, "ERangeError", QStringLiteral("Negative length"));
+  if (setLengthTooLarge(dims, b.argType)) throw outOfMemoryError(c);
   if (b.argType->k == TK::Str) {
     QString& s = mutableStr(*t);
     s.resize(qsizetype(dims[0]), QChar(' '));

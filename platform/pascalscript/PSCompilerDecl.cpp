@@ -45,6 +45,11 @@ void Compiler::mismatch(Pos p, const Type* want, const Type* got) {
 
 // ---------------------------------------------------------------- types
 
+namespace {
+// A variable of type t would take more than one script block.
+bool tooLarge(const Type* t) { return valueCells(t) > kMaxScriptBlock / sizeof(Value); }
+}  // namespace
+
 Type* Compiler::resolveType(Node* t, const QString& declName) {
   switch (t->kind) {
     case NK::TypeName: {
@@ -85,6 +90,7 @@ Type* Compiler::resolveType(Node* t, const QString& declName) {
           a->index = it;
         }
         if (a->hi < a->lo || a->hi - a->lo > 100000000) error(r->pos, QStringLiteral("Invalid array bounds"));
+        if (tooLarge(a)) error(r->pos, QStringLiteral("Data type too large"));
         elem = a;
       }
       return elem;
@@ -107,6 +113,7 @@ Type* Compiler::resolveType(Node* t, const QString& declName) {
           r->fields.push_back(Field{f->kids[i]->s, ft});
         }
       }
+      if (tooLarge(r)) error(t->pos, QStringLiteral("Data type too large"));
       return r;
     }
     case NK::TypeEnum: {

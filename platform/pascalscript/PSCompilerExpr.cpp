@@ -16,6 +16,8 @@ Expr* Compiler::fold(Expr* x) {
     return constant(v, x->type, x->pos);
   } catch (ScriptException&) {
     return x;  // reported when the expression runs
+  } catch (std::bad_alloc&) {
+    return x;
   }
 }
 

@@ -30,13 +30,17 @@ uintptr_t nativeStackFloor() {
   return avail > reserve * 2 ? top - (avail - reserve) : top - avail / 2;
 }
 
-void raiseError(Ctx& c, const char* cls, const QString& msg) {
+ScriptException scriptError(Ctx& c, const char* cls, const QString& msg) {
   ScriptException e;
   e.obj = Value::Heap(VK::Obj, c.eng->makeException(QString::fromLatin1(cls), msg));
   e.pos = c.curPos;
   e.posSet = true;
-  throw e;
+  return e;
 }
+
+void raiseError(Ctx& c, const char* cls, const QString& msg) { throw scriptError(c, cls, msg); }
+
+ScriptException outOfMemoryError(Ctx& c) { return scriptError(c, outOfMemoryClass(), outOfMemoryText()); }
 
 int64_t IntBin::evalInt(Ctx& c) {
   int64_t x = a->evalInt(c);
@@ -191,10 +195,20 @@ Value Coerce::eval(Ctx& c) {
   return coerce(v, type);
 }
 
-static void appendTo(QString& s, const Value& v) {
+// Refuses a string that would grow past the largest script block before it
+// is allocated: EOutOfMemory instead of a request for gigabytes.
+static void checkGrowth(Ctx& c, qsizetype have, qsizetype add, uint64_t unit) {
+  if (exceedsScriptBlock(int64_t(have) + int64_t(add), unit)) throw outOfMemoryError(c);
+}
+
+static void appendTo(Ctx& c, QString& s, const Value& v) {
   switch (v.k) {
     case VK::Str:
-      if (v.h) s += static_cast<StrObj*>(v.h)->s;
+      if (v.h) {
+        const QString& part = static_cast<StrObj*>(v.h)->s;
+        checkGrowth(c, s.size(), part.size(), sizeof(QChar));
+        s += part;
+      }
       break;
     case VK::Char: s += QChar(char16_t(v.i)); break;
     default: s += v.toString();
@@ -211,6 +225,7 @@ static void appendEncoded(QByteArray& out, const std::vector<Expr*>& parts, size
     Value v = parts[i]->eval(c);
     if (v.k == VK::AStr) {
       if (v.h && !static_cast<AStrObj*>(v.h)->s.isEmpty()) {
+        checkGrowth(c, out.size(), static_cast<AStrObj*>(v.h)->s.size(), 1);
         out += static_cast<AStrObj*>(v.h)->s;
         afterHigh = false;
       }
@@ -218,7 +233,10 @@ static void appendEncoded(QByteArray& out, const std::vector<Expr*>& parts, size
       const QChar ch(char16_t(v.i));
       AppendStringToAnsi(out, &ch, 1, afterHigh);
     } else if (v.k == VK::Str) {
-      if (v.h) AppendStringToAnsi(out, v.strRef().constData(), v.strRef().size(), afterHigh);
+      if (v.h) {
+        checkGrowth(c, out.size(), v.strRef().size(), 1);
+        AppendStringToAnsi(out, v.strRef().constData(), v.strRef().size(), afterHigh);
+      }
     } else {
       const QString s = v.toString();
       AppendStringToAnsi(out, s.constData(), s.size(), afterHigh);
@@ -236,17 +254,22 @@ Value StrConcat::eval(Ctx& c) {
     QByteArray r;
     for (Expr* p : parts) {
       Value v = p->eval(c);
-      if (v.k == VK::Char) r += char(v.i);
-      else r += v.toAnsi();
+      if (v.k == VK::Char) {
+        r += char(v.i);
+      } else {
+        const QByteArray part = v.toAnsi();
+        checkGrowth(c, r.size(), part.size(), 1);
+        r += part;
+      }
     }
     return Value::AStr(r);
   }
   Value first = parts[0]->eval(c);
   QString r;
-  appendTo(r, first);
+  appendTo(c, r, first);
   for (size_t i = 1; i < parts.size(); i++) {
     Value v = parts[i]->eval(c);
-    appendTo(r, v);
+    appendTo(c, r, v);
   }
   if (toAnsi) return Value::AStr(StringToAnsi(r));
   return Value::Str(r);
@@ -361,6 +384,8 @@ static Value invokeHost(Ctx& c, Routine* rt, Value* args, int n, TPSObject* self
     throw;
   } catch (EPSError& e) {
     raiseError(c, e.className.toLatin1().constData(), e.message);
+  } catch (std::bad_alloc&) {
+    throw outOfMemoryError(c);
   } catch (std::exception& e) {
     raiseError(c, "Exception", QString::fromLocal8Bit(e.what()));
   }
@@ -523,12 +548,14 @@ Flow AppendStr::exec(Ctx& c) {
     if (AnsiBytesRoundTrip()) {
       QByteArray add;
       appendEncoded(add, parts, 0, c);
-      mutableAStr(restoreTarget(target->ref(c), before)) += add;
+      QByteArray& s = mutableAStr(restoreTarget(target->ref(c), before));
+      checkGrowth(c, s.size(), add.size(), 1);
+      s += add;
     } else {
       // Bytes that would not survive decoding and encoding again: encode
       // the whole text, as the assignment of the concatenation does.
       QString all = before.toString();
-      for (Expr* p : parts) appendTo(all, p->eval(c));
+      for (Expr* p : parts) appendTo(c, all, p->eval(c));
       *target->ref(c) = Value::AStr(StringToAnsi(all));
     }
     return Flow::Normal;
@@ -537,10 +564,17 @@ Flow AppendStr::exec(Ctx& c) {
     QByteArray add;
     for (Expr* p : parts) {
       Value v = p->eval(c);
-      if (v.k == VK::Char) add += char(v.i);
-      else add += v.toAnsi();
+      if (v.k == VK::Char) {
+        add += char(v.i);
+      } else {
+        const QByteArray part = v.toAnsi();
+        checkGrowth(c, add.size(), part.size(), 1);
+        add += part;
+      }
     }
-    mutableAStr(restoreTarget(target->ref(c), before)) += add;
+    QByteArray& s = mutableAStr(restoreTarget(target->ref(c), before));
+    checkGrowth(c, s.size(), add.size(), 1);
+    s += add;
     return Flow::Normal;
   }
   if (parts.size() == 1) {
@@ -548,13 +582,15 @@ Flow AppendStr::exec(Ctx& c) {
     Value* t = &restoreTarget(target->ref(c), before);
     if (v.k == VK::Char) mutableStr(*t) += QChar(char16_t(v.i));
     else if (v.k == VK::Str) {
-      if (v.h) mutableStr(*t) += static_cast<StrObj*>(v.h)->s;
+      if (v.h) appendTo(c, mutableStr(*t), v);
     } else mutableStr(*t) += v.toString();
     return Flow::Normal;
   }
   QString add;
-  for (Expr* p : parts) appendTo(add, p->eval(c));
-  mutableStr(restoreTarget(target->ref(c), before)) += add;
+  for (Expr* p : parts) appendTo(c, add, p->eval(c));
+  QString& s = mutableStr(restoreTarget(target->ref(c), before));
+  checkGrowth(c, s.size(), add.size(), sizeof(QChar));
+  s += add;
   return Flow::Normal;
 }
 
@@ -595,6 +631,12 @@ Flow TryFinally::exec(Ctx& c) {
   Flow f;
   try {
     f = body->exec(c);
+  } catch (std::bad_alloc&) {
+    // Becomes a script exception here, while the position is still the
+    // statement that ran out of memory.
+    ScriptException e = outOfMemoryError(c);
+    fin->exec(c);
+    throw e;
   } catch (...) {
     fin->exec(c);
     throw;
@@ -607,33 +649,39 @@ Flow TryExcept::exec(Ctx& c) {
   try {
     return body->exec(c);
   } catch (ScriptException& e) {
-    Value obj = e.obj;
-    TPSObject* o = obj.toObject();
-    Stmt* chosen = nullptr;
-    int slot = -1;
-    bool found = plain;
-    if (plain) chosen = otherwise;
-    for (const Handler& h : handlers) {
-      if (!h.cls || (o && o->Class && o->Class->inheritsFrom(h.cls))) {
-        chosen = h.body;
-        slot = h.slot;
-        found = true;
-        break;
-      }
-    }
-    if (!found && otherwise) {
-      chosen = otherwise;
-      found = true;
-    }
-    if (!found) throw;
-    c.handling.push_back(obj);
-    struct Pop {
-      Ctx& c;
-      ~Pop() { c.handling.pop_back(); }
-    } pop{c};
-    if (slot >= 0) c.fp->vals[slot] = obj;
-    return chosen ? chosen->exec(c) : Flow::Normal;
+    return handle(c, e);
+  } catch (std::bad_alloc&) {
+    return handle(c, outOfMemoryError(c));
   }
+}
+
+Flow TryExcept::handle(Ctx& c, const ScriptException& e) {
+  Value obj = e.obj;
+  TPSObject* o = obj.toObject();
+  Stmt* chosen = nullptr;
+  int slot = -1;
+  bool found = plain;
+  if (plain) chosen = otherwise;
+  for (const Handler& h : handlers) {
+    if (!h.cls || (o && o->Class && o->Class->inheritsFrom(h.cls))) {
+      chosen = h.body;
+      slot = h.slot;
+      found = true;
+      break;
+    }
+  }
+  if (!found && otherwise) {
+    chosen = otherwise;
+    found = true;
+  }
+  if (!found) throw e;
+  c.handling.push_back(obj);
+  struct Pop {
+    Ctx& c;
+    ~Pop() { c.handling.pop_back(); }
+  } pop{c};
+  if (slot >= 0) c.fp->vals[slot] = obj;
+  return chosen ? chosen->exec(c) : Flow::Normal;
 }
 
 }  // namespace pscript

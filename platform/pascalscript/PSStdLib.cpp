@@ -14,27 +14,42 @@ namespace {
 
 [[noreturn]] void convertError(const QString& msg) { throw EPSError(QStringLiteral("EConvertError"), msg); }
 
-bool parseInt(const QString& in, int64_t& v) {
-  QString s = in.trimmed();
-  if (s.isEmpty()) return false;
-  bool ok = false;
+// Reads an integer of the given width (32 or 64 bits) as Pascal's Val does:
+// spaces and tabs before it (none after), a sign, then decimal digits or a
+// prefix '$', 'x', '0x' (hex), '&' (octal) or '%' (binary) and its digits;
+// a #0 ends the text. Decimal values must fit the signed range; the other
+// bases may use every bit, so '$FFFFFFFF' is -1 in 32 bits, and a '-' before
+// them negates with wrapping ('-$80000000' stays the lowest Integer).
+bool parseInt(const QString& in, int bits, int64_t& v) {
+  const qsizetype n = in.size();
+  qsizetype i = 0;
+  while (i < n && (in[i] == QChar(' ') || in[i] == QChar('\t'))) i++;
   bool neg = false;
-  QString body = s;
-  if (body.startsWith(QChar('-')) || body.startsWith(QChar('+'))) {
-    neg = body[0] == QChar('-');
-    body = body.mid(1);
+  if (i < n && (in[i] == QChar('-') || in[i] == QChar('+'))) neg = in[i++] == QChar('-');
+  unsigned base = 10;
+  if (i < n) {
+    char16_t c = in[i].unicode();
+    if (c == '$' || c == 'x' || c == 'X') base = 16, i++;
+    else if (c == '&') base = 8, i++;
+    else if (c == '%') base = 2, i++;
+    else if (c == '0' && i + 1 < n && (in[i + 1] == QChar('x') || in[i + 1] == QChar('X'))) base = 16, i += 2;
   }
-  if (body.startsWith(QChar('$'))) {
-    v = int64_t(body.mid(1).toULongLong(&ok, 16));
-  } else if (body.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    v = int64_t(body.mid(2).toULongLong(&ok, 16));
-  } else {
-    for (QChar c : body)
-      if (!c.isDigit()) return false;
-    v = body.toLongLong(&ok);
+  const uint64_t allBits = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+  const uint64_t max = base == 10 ? (allBits >> 1) + (neg ? 1 : 0) : allBits;
+  uint64_t acc = 0;
+  bool any = false;
+  for (; i < n && in[i] != QChar(0); i++) {
+    char16_t c = in[i].unicode();
+    unsigned d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
+    if (d >= base || acc > (max - d) / base) return false;
+    acc = acc * base + d;
+    any = true;
   }
-  if (neg) v = -v;
-  return ok;
+  if (!any) return false;
+  if (neg) acc = 0 - acc;
+  // Keep the low bits, sign-extended: the value as the type holds it.
+  v = bits >= 64 ? int64_t(acc) : int64_t(int32_t(uint32_t(acc)));
+  return true;
 }
 
 bool parseFloat(const QString& in, double& v) {
@@ -116,26 +131,26 @@ void registerStdLib(Engine& e) {
   F("function TrimRight(const S: string): string;", [=](TPSCallArgs& a) { a.SetResult(S(trim(a.Str(0), false, true))); });
   F("function StrToInt(const S: string): Integer;", [](TPSCallArgs& a) {
     int64_t v;
-    if (!parseInt(a.Str(0), v) || v < INT32_MIN || v > INT32_MAX)
+    if (!parseInt(a.Str(0), 32, v))
       convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
     a.SetResult(Value::Int(v));
   });
   F("function StrToIntDef(const S: string; Default: Integer): Integer;", [](TPSCallArgs& a) {
     int64_t v;
-    a.SetResult(Value::Int(parseInt(a.Str(0), v) && v >= INT32_MIN && v <= INT32_MAX ? v : a.Int(1)));
+    a.SetResult(Value::Int(parseInt(a.Str(0), 32, v) ? v : a.Int(1)));
   });
   F("function StrToInt64(const S: string): Int64;", [](TPSCallArgs& a) {
     int64_t v;
-    if (!parseInt(a.Str(0), v)) convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
+    if (!parseInt(a.Str(0), 64, v)) convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
     a.SetResult(Value::Int(v));
   });
   F("function StrToInt64Def(const S: string; const Default: Int64): Int64;", [](TPSCallArgs& a) {
     int64_t v;
-    a.SetResult(Value::Int(parseInt(a.Str(0), v) ? v : a.Int(1)));
+    a.SetResult(Value::Int(parseInt(a.Str(0), 64, v) ? v : a.Int(1)));
   });
   F("function TryStrToInt(const S: string; out Value: Integer): Boolean;", [](TPSCallArgs& a) {
     int64_t v;
-    bool ok = parseInt(a.Str(0), v) && v >= INT32_MIN && v <= INT32_MAX;
+    bool ok = parseInt(a.Str(0), 32, v);
     if (ok) a[1] = Value::Int(v);
     a.SetResult(Value::Bool(ok));
   });
@@ -165,7 +180,8 @@ void registerStdLib(Engine& e) {
   F("function IntToHex(Value: Int64; Digits: Integer): string;", [S](TPSCallArgs& a) {
     int64_t v = a.Int(0);
     QString h = QString::number(uint64_t(v >= INT32_MIN && v < 0 ? uint32_t(v) : uint64_t(v)), 16).toUpper();
-    a.SetResult(S(h.rightJustified(int(a.Int(1)), QChar('0'))));
+    checkScriptBlock(a.Int(1), sizeof(QChar));
+    a.SetResult(S(h.rightJustified(qsizetype(a.Int(1)), QChar('0'))));
   });
   e.registerType(QStringLiteral("TReplaceFlag"), QStringLiteral("(rfReplaceAll, rfIgnoreCase)"));
   e.registerType(QStringLiteral("TReplaceFlags"), QStringLiteral("set of TReplaceFlag"));
@@ -184,9 +200,16 @@ void registerStdLib(Engine& e) {
     [S](TPSCallArgs& a) { a.SetResult(S(dequoted(a.Str(0), QChar(char16_t(a.Int(1)))))); });
   F("function DequotedStr(const S: string): string;", [S](TPSCallArgs& a) { a.SetResult(S(dequoted(a.Str(0), QChar('\'')))); });
   F("function StringOfChar(Ch: Char; Count: Integer): string;",
-    [S](TPSCallArgs& a) { a.SetResult(S(QString(int(std::max<int64_t>(0, a.Int(1))), QChar(char16_t(a.Int(0)))))); });
+    [S](TPSCallArgs& a) {
+      checkScriptBlock(a.Int(1), sizeof(QChar));
+      a.SetResult(S(QString(qsizetype(std::max<int64_t>(0, a.Int(1))), QChar(char16_t(a.Int(0))))));
+    });
   F("function DupeString(const AText: string; ACount: Integer): string;",
-    [S](TPSCallArgs& a) { a.SetResult(S(a.Str(0).repeated(std::max<int64_t>(0, a.Int(1))))); });
+    [S](TPSCallArgs& a) {
+      const QString text = a.Str(0);
+      if (!text.isEmpty()) checkScriptBlock(a.Int(1), sizeof(QChar) * uint64_t(text.size()));
+      a.SetResult(S(text.repeated(std::max<int64_t>(0, a.Int(1)))));
+    });
   F("function ReverseString(const AText: string): string;", [S](TPSCallArgs& a) {
     QString s = a.Str(0);
     std::reverse(s.begin(), s.end());
@@ -254,7 +277,7 @@ void registerStdLib(Engine& e) {
     int64_t v;
     if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) a.SetResult(Value::Bool(true));
     else if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) a.SetResult(Value::Bool(false));
-    else if (parseInt(s, v)) a.SetResult(Value::Bool(v != 0));
+    else if (parseInt(s, 64, v)) a.SetResult(Value::Bool(v != 0));
     else convertError(QStringLiteral("'%1' is not a valid boolean value").arg(s));
   });
   F("function UTF8Encode(const S: string): AnsiString;", [](TPSCallArgs& a) { a.SetResult(Value::AStr(a.Str(0).toUtf8())); });
