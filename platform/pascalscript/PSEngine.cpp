@@ -148,7 +148,8 @@ void Engine::installBuiltins() {
       {"EDivByZero", "EIntError"}, {"ERangeError", "EIntError"}, {"EIntOverflow", "EIntError"},
       {"EMathError", "Exception"}, {"EInvalidOp", "EMathError"}, {"EZeroDivide", "EMathError"},
       {"EOverflow", "EMathError"}, {"EAccessViolation", "Exception"}, {"EInvalidCast", "Exception"},
-      {"EStackOverflow", "Exception"}, {"EVariantError", "Exception"}, {"EListError", "Exception"},
+      {"EStackOverflow", "Exception"}, {"EVariantError", "Exception"}, {"EVariantTypeCastError", "EVariantError"},
+      {"EVariantOverflowError", "EVariantError"}, {"EListError", "Exception"},
       {"EStringListError", "EListError"}, {"EInOutError", "Exception"}, {"EFOpenError", "Exception"},
       {"EOutOfMemory", "Exception"}, {"EInvalidArgument", "EMathError"}, {"EOSError", "Exception"},
       {"EArgumentException", "Exception"}, {"EFileNotFoundException", "Exception"}};

@@ -107,9 +107,40 @@ static bool cmp(int op, const T& x, const T& y) {
   }
 }
 
+// Text in a Variant: a string, an AnsiString or a character.
+static bool isVariantText(const Value& v) { return v.k == VK::Str || v.k == VK::AStr || v.k == VK::Char; }
+
+[[noreturn]] static void variantCastError(Ctx& c, const QString& to) {
+  raiseError(c, "EVariantTypeCastError", QStringLiteral("Could not convert variant of type (String) into type (%1)").arg(to));
+}
+
+// A Variant operand of arithmetic and comparisons with a number: text counts
+// as the number it spells ('5' is 5, not the code of the character) and
+// other text raises.
+static double variantFloat(Ctx& c, const Value& v) {
+  if (!isVariantText(v)) return v.toFloat();
+  double d;
+  if (!parseVariantFloat(v.toString(), d)) variantCastError(c, QStringLiteral("Double"));
+  return d;
+}
+
+// A Variant operand of div, mod, the bitwise operators and shifts: text must
+// spell an integer, a floating-point value is rounded (half to even).
+static int64_t variantInt(Ctx& c, const Value& v) {
+  if (v.k == VK::Float) {
+    double r = std::nearbyint(v.d);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+      raiseError(c, "EVariantOverflowError", QStringLiteral("Variant overflow"));
+    return int64_t(r);
+  }
+  if (!isVariantText(v)) return v.toInt();
+  int64_t r;
+  if (!parseIntText(v.toString(), 64, r)) variantCastError(c, QStringLiteral("Int64"));
+  return r;
+}
+
 static int compareVariants(Ctx& c, const Value& x, const Value& y, int op) {
-  (void)c;
-  bool xs = x.k == VK::Str || x.k == VK::AStr, ys = y.k == VK::Str || y.k == VK::AStr;
+  bool xs = isVariantText(x), ys = isVariantText(y);
   if (xs && ys) return cmp(op, x.toString(), y.toString());
   if (x.k == VK::Empty || y.k == VK::Empty || x.k == VK::Null || y.k == VK::Null) {
     bool eq = x.k == y.k;
@@ -119,7 +150,7 @@ static int compareVariants(Ctx& c, const Value& x, const Value& y, int op) {
     bool eq = x.k == y.k && x.h == y.h;
     return op == OpEq ? eq : op == OpNe ? !eq : false;
   }
-  if (x.k == VK::Float || y.k == VK::Float || xs || ys) return cmp(op, x.toFloat(), y.toFloat());
+  if (x.k == VK::Float || y.k == VK::Float || xs || ys) return cmp(op, variantFloat(c, x), variantFloat(c, y));
   return cmp(op, x.toInt(), y.toInt());
 }
 
@@ -182,10 +213,11 @@ Value Coerce::eval(Ctx& c) {
   }
   if (a->type->k == TK::Variant && (type->k == TK::Int || type->k == TK::Float) &&
       (v.k == VK::Str || v.k == VK::AStr)) {
-    bool ok = false;
-    QString s = v.toString().trimmed();
-    double d = s.toDouble(&ok);
-    if (!ok) raiseError(c, "EVariantError", QStringLiteral("Could not convert variant of type (String) into type (%1)").arg(type->display()));
+    const QString s = v.toString();
+    int64_t i;
+    if (type->k == TK::Int && parseIntText(s, 64, i)) return Value::Int(wrapInt(i, type));
+    double d;
+    if (!parseVariantFloat(s, d) || (type->k == TK::Int && !(std::fabs(d) < 9.2e18))) variantCastError(c, type->display());
     if (type->k == TK::Float) return Value::Float(d);
     return Value::Int(wrapInt(int64_t(std::llround(d)), type));
   }
@@ -282,18 +314,22 @@ Value VariantBin::eval(Ctx& c) {
       return Value::Bool(compareVariants(c, x, y, op));
     default: break;
   }
-  bool xs = x.k == VK::Str || x.k == VK::AStr || x.k == VK::Char;
-  bool ys = y.k == VK::Str || y.k == VK::AStr || y.k == VK::Char;
-  if (op == OpAdd && (xs || ys) && (xs && ys)) return Value::Str(x.toString() + y.toString());
+  bool xs = isVariantText(x), ys = isVariantText(y);
+  if (op == OpAdd && xs && ys) return Value::Str(x.toString() + y.toString());
+  if (x.k == VK::Null || y.k == VK::Null) {  // Null + 1 is Null
+    Value r;
+    r.k = VK::Null;
+    return r;
+  }
   if (x.k == VK::Empty || y.k == VK::Empty)
     raiseError(c, "EVariantError", QStringLiteral("Invalid variant operation"));
   if ((op == OpAnd || op == OpOr || op == OpXor) && x.k == VK::Bool && y.k == VK::Bool) {
     bool r = op == OpAnd ? (x.i && y.i) : op == OpOr ? (x.i || y.i) : (x.i != y.i);
     return Value::Bool(r);
   }
-  bool fl = x.k == VK::Float || y.k == VK::Float || op == OpDivide || xs || ys;
-  if (fl && op != OpDiv && op != OpMod && op != OpAnd && op != OpOr && op != OpXor && op != OpShl && op != OpShr) {
-    double p = x.toFloat(), q = y.toFloat();
+  bool intOp = op == OpDiv || op == OpMod || op == OpAnd || op == OpOr || op == OpXor || op == OpShl || op == OpShr;
+  if (!intOp && (x.k == VK::Float || y.k == VK::Float || op == OpDivide || xs || ys)) {
+    double p = variantFloat(c, x), q = variantFloat(c, y);
     switch (op) {
       case OpAdd: return Value::Float(p + q);
       case OpSub: return Value::Float(p - q);
@@ -304,7 +340,7 @@ Value VariantBin::eval(Ctx& c) {
       default: break;
     }
   }
-  int64_t p = x.toInt(), q = y.toInt();
+  int64_t p = variantInt(c, x), q = variantInt(c, y);
   uint64_t up = uint64_t(p), uq = uint64_t(q);
   switch (op) {
     case OpAdd: return Value::Int(int64_t(up + uq));

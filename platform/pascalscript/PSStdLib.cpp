@@ -14,44 +14,6 @@ namespace {
 
 [[noreturn]] void convertError(const QString& msg) { throw EPSError(QStringLiteral("EConvertError"), msg); }
 
-// Reads an integer of the given width (32 or 64 bits) as Pascal's Val does:
-// spaces and tabs before it (none after), a sign, then decimal digits or a
-// prefix '$', 'x', '0x' (hex), '&' (octal) or '%' (binary) and its digits;
-// a #0 ends the text. Decimal values must fit the signed range; the other
-// bases may use every bit, so '$FFFFFFFF' is -1 in 32 bits, and a '-' before
-// them negates with wrapping ('-$80000000' stays the lowest Integer).
-bool parseInt(const QString& in, int bits, int64_t& v) {
-  const qsizetype n = in.size();
-  qsizetype i = 0;
-  while (i < n && (in[i] == QChar(' ') || in[i] == QChar('\t'))) i++;
-  bool neg = false;
-  if (i < n && (in[i] == QChar('-') || in[i] == QChar('+'))) neg = in[i++] == QChar('-');
-  unsigned base = 10;
-  if (i < n) {
-    char16_t c = in[i].unicode();
-    if (c == '$' || c == 'x' || c == 'X') base = 16, i++;
-    else if (c == '&') base = 8, i++;
-    else if (c == '%') base = 2, i++;
-    else if (c == '0' && i + 1 < n && (in[i + 1] == QChar('x') || in[i + 1] == QChar('X'))) base = 16, i += 2;
-  }
-  const uint64_t allBits = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
-  const uint64_t max = base == 10 ? (allBits >> 1) + (neg ? 1 : 0) : allBits;
-  uint64_t acc = 0;
-  bool any = false;
-  for (; i < n && in[i] != QChar(0); i++) {
-    char16_t c = in[i].unicode();
-    unsigned d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
-    if (d >= base || acc > (max - d) / base) return false;
-    acc = acc * base + d;
-    any = true;
-  }
-  if (!any) return false;
-  if (neg) acc = 0 - acc;
-  // Keep the low bits, sign-extended: the value as the type holds it.
-  v = bits >= 64 ? int64_t(acc) : int64_t(int32_t(uint32_t(acc)));
-  return true;
-}
-
 bool parseFloat(const QString& in, double& v) {
   QString s = in.trimmed();
   if (s.isEmpty()) return false;
@@ -131,26 +93,26 @@ void registerStdLib(Engine& e) {
   F("function TrimRight(const S: string): string;", [=](TPSCallArgs& a) { a.SetResult(S(trim(a.Str(0), false, true))); });
   F("function StrToInt(const S: string): Integer;", [](TPSCallArgs& a) {
     int64_t v;
-    if (!parseInt(a.Str(0), 32, v))
+    if (!parseIntText(a.Str(0), 32, v))
       convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
     a.SetResult(Value::Int(v));
   });
   F("function StrToIntDef(const S: string; Default: Integer): Integer;", [](TPSCallArgs& a) {
     int64_t v;
-    a.SetResult(Value::Int(parseInt(a.Str(0), 32, v) ? v : a.Int(1)));
+    a.SetResult(Value::Int(parseIntText(a.Str(0), 32, v) ? v : a.Int(1)));
   });
   F("function StrToInt64(const S: string): Int64;", [](TPSCallArgs& a) {
     int64_t v;
-    if (!parseInt(a.Str(0), 64, v)) convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
+    if (!parseIntText(a.Str(0), 64, v)) convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
     a.SetResult(Value::Int(v));
   });
   F("function StrToInt64Def(const S: string; const Default: Int64): Int64;", [](TPSCallArgs& a) {
     int64_t v;
-    a.SetResult(Value::Int(parseInt(a.Str(0), 64, v) ? v : a.Int(1)));
+    a.SetResult(Value::Int(parseIntText(a.Str(0), 64, v) ? v : a.Int(1)));
   });
   F("function TryStrToInt(const S: string; out Value: Integer): Boolean;", [](TPSCallArgs& a) {
     int64_t v;
-    bool ok = parseInt(a.Str(0), 32, v);
+    bool ok = parseIntText(a.Str(0), 32, v);
     if (ok) a[1] = Value::Int(v);
     a.SetResult(Value::Bool(ok));
   });
@@ -277,7 +239,7 @@ void registerStdLib(Engine& e) {
     int64_t v;
     if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) a.SetResult(Value::Bool(true));
     else if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) a.SetResult(Value::Bool(false));
-    else if (parseInt(s, 64, v)) a.SetResult(Value::Bool(v != 0));
+    else if (parseIntText(s, 64, v)) a.SetResult(Value::Bool(v != 0));
     else convertError(QStringLiteral("'%1' is not a valid boolean value").arg(s));
   });
   F("function UTF8Encode(const S: string): AnsiString;", [](TPSCallArgs& a) { a.SetResult(Value::AStr(a.Str(0).toUtf8())); });
