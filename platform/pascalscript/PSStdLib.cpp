@@ -275,6 +275,19 @@ void registerStdLib(Engine& e) {
     a.SetResult(S(f));
   });
 
+  // File name and line separators as on Linux ('\\' also separates folders).
+  e.registerConst(QStringLiteral("PathDelim"), e.types.tChar, Value::Char('/'));
+  e.registerConst(QStringLiteral("DirectorySeparator"), e.types.tChar, Value::Char('/'));
+  e.registerConst(QStringLiteral("DriveDelim"), e.types.tString, Value::Str(QString()));
+  e.registerConst(QStringLiteral("PathSep"), e.types.tChar, Value::Char(':'));
+  e.registerConst(QStringLiteral("ExtensionSeparator"), e.types.tChar, Value::Char('.'));
+  e.registerConst(QStringLiteral("LineEnding"), e.types.tChar, Value::Char('\n'));
+  e.registerConst(QStringLiteral("sLineBreak"), e.types.tChar, Value::Char('\n'));
+  Value separators;
+  SetObj& bits = mutableSet(separators);
+  for (int ch : {'/', '\\'}) bits.bits[ch >> 6] |= uint64_t(1) << (ch & 63);
+  e.registerConst(QStringLiteral("AllowDirectorySeparators"), e.parseTypeDecl(QStringLiteral("set of Char")), separators);
+
   // ---- numbers
   auto M = [&](const char* decl, double (*fn)(double)) {
     F(decl, [fn](TPSCallArgs& a) { a.SetResult(Value::Float(fn(a.Float(0)))); });

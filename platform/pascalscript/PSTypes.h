@@ -52,7 +52,8 @@ struct Type {
   Type* elem = nullptr;  // arrays, sets
   Type* index = nullptr; // static arrays: the index type
   Type* base = nullptr;  // enumerations/subranges: the host ordinal type; sets: element base
-  QStringList enumNames; // enumerations
+  QStringList enumNames; // enumerations: the names in declaration order
+  std::vector<int64_t> enumValues;  // and their ordinal values
   std::vector<Field> fields;
   std::shared_ptr<Signature> sig;  // procedure types
   bool ofObject = false;
