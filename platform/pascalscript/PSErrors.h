@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <new>
 
 #include "platform/pascalscript/PSLexer.h"
 #include "platform/pascalscript/PSValue.h"
