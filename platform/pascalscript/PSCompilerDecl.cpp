@@ -89,7 +89,7 @@ Type* Compiler::resolveType(Node* t, const QString& declName) {
           a->hi = it->hi;
           a->index = it;
         }
-        if (a->hi < a->lo || a->hi - a->lo > 100000000) error(r->pos, QStringLiteral("Invalid array bounds"));
+        if (a->hi < a->lo || uint64_t(a->hi) - uint64_t(a->lo) > 100000000) error(r->pos, QStringLiteral("Invalid array bounds"));
         if (tooLarge(a)) error(r->pos, QStringLiteral("Data type too large"));
         elem = a;
       }
