@@ -33,7 +33,7 @@ enum class NK {
   TypeSet,    // kids: element type
   TypeRecord, // kids: FieldDecl...
   FieldDecl,  // kids: names (Ident)..., type (last)
-  TypeEnum,   // kids: Ident...
+  TypeEnum,   // kids: Ident... (an Ident's kid: its value expression, when given)
   TypeRange,  // kids: lo, hi
   TypeProc,   // flag: of object; kids: ParamGroup..., result type or none (i = 1 when function)
   TypeString, // i = max length or 0

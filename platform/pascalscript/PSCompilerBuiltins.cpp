@@ -50,11 +50,29 @@ void resizeArray(Value& v, const std::vector<int64_t>& dims, size_t level, const
   v = std::move(nv);
 }
 
+// True when SetLength to dims would need more than one script block: the
+// characters of a string, or the elements of every level of an array.
+bool setLengthTooLarge(const std::vector<int64_t>& dims, const Type* t) {
+  if (t->k == TK::Str) return exceedsScriptBlock(dims[0], sizeof(char16_t));
+  if (t->k == TK::AStr) return exceedsScriptBlock(dims[0], 1);
+  const uint64_t maxCells = kMaxScriptBlock / sizeof(Value);
+  uint64_t level = 1, total = 0;
+  for (int64_t d : dims) {
+    if (d <= 0) break;
+    if (uint64_t(d) > maxCells / level) return true;
+    level *= uint64_t(d);
+    total += level;
+    if (total > maxCells) return true;
+  }
+  return false;
+}
+
 Value bSetLength(Ctx& c, BuiltinExpr& b) {
   Value* t = b.args[0]->ref(c);
   std::vector<int64_t> dims;
   for (size_t i = 1; i < b.args.size(); i++) dims.push_back(b.args[i]->evalInt(c));
   if (dims[0] < 0) raiseError(c, "ERangeError", QStringLiteral("Negative length"));
+  if (setLengthTooLarge(dims, b.argType)) throw outOfMemoryError(c);
   if (b.argType->k == TK::Str) {
     QString& s = mutableStr(*t);
     s.resize(qsizetype(dims[0]), QChar(' '));
@@ -93,7 +111,7 @@ Value bAssigned(Ctx& c, BuiltinExpr& b) {
 
 Value bCopy(Ctx& c, BuiltinExpr& b) {
   Value v = b.args[0]->eval(c);
-  int64_t idx = b.args[1]->evalInt(c);
+  int64_t idx = b.args.size() > 1 ? b.args[1]->evalInt(c) : 0;  // Copy(A): the whole array
   int64_t cnt = b.args.size() > 2 ? b.args[2]->evalInt(c) : INT64_MAX;
   if (b.argType->isString()) {
     if (v.k == VK::AStr) {
@@ -110,7 +128,10 @@ Value bCopy(Ctx& c, BuiltinExpr& b) {
   }
   ArrObj* a = v.arr();
   int64_t n = a ? int64_t(a->v.size()) : 0;
-  if (idx < 0) idx = 0;
+  if (idx < 0) {  // the elements before index 0 count against the count
+    cnt = cnt <= 0 ? 0 : cnt + idx;
+    idx = 0;
+  }
   if (idx > n) idx = n;
   if (cnt > n - idx) cnt = n - idx;
   if (cnt < 0) cnt = 0;
@@ -427,11 +448,12 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
       return b;
     }
     case BCopy: {
-      need(2, 3, "Copy");
+      need(1, 3, "Copy");
       Expr* x = expr(an[0]);
       Type* t = x->type;
       if (!t->isString() && t->k != TK::DArray && t->k != TK::OpenArray && t->k != TK::Variant)
         error(an[0]->pos, QStringLiteral("String or array expected in 'Copy'"));
+      if (an.size() < 2 && t->k != TK::DArray && t->k != TK::OpenArray) need(2, 3, "Copy");
       if (t->k == TK::Variant) x = convert(x, T.tString, an[0]->pos), t = T.tString;
       if (t->k == TK::AChar) x = convert(x, T.tAnsiString, an[0]->pos), t = T.tAnsiString;
       Type* rt = t->k == TK::AStr || t->k == TK::AChar ? T.tAnsiString : t->isString() ? T.tString : t;
@@ -440,8 +462,8 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
         rt->elem = t->elem;
       }
       auto* b = make(bCopy, rt);
-      b->args = {x, convert(expr(an[1]), T.tInt64, an[1]->pos)};
-      if (an.size() > 2) b->args.push_back(convert(expr(an[2]), T.tInt64, an[2]->pos));
+      b->args = {x};
+      for (size_t i = 1; i < an.size(); i++) b->args.push_back(convert(expr(an[i]), T.tInt64, an[i]->pos));
       b->argType = t;
       return isConstAll(b) ? fold(b) : b;
     }
@@ -487,7 +509,7 @@ Expr* Compiler::builtin(int id, Node* callNode, size_t firstArg, Pos pos) {
         case TK::Char: size = 2; break;
         case TK::Float: size = t == T.tSingle ? 4 : 8; break;
         case TK::Variant: size = 16; break;
-        case TK::Enum: size = 1; break;
+        case TK::Enum: size = (t->base ? t->base : t)->size; break;
         default: size = 8; break;
       }
       return constant(Value::Int(size), T.tInteger, pos);

@@ -45,6 +45,11 @@ void Compiler::mismatch(Pos p, const Type* want, const Type* got) {
 
 // ---------------------------------------------------------------- types
 
+namespace {
+// A variable of type t would take more than one script block.
+bool tooLarge(const Type* t) { return valueCells(t) > kMaxScriptBlock / sizeof(Value); }
+}  // namespace
+
 Type* Compiler::resolveType(Node* t, const QString& declName) {
   switch (t->kind) {
     case NK::TypeName: {
@@ -84,7 +89,8 @@ Type* Compiler::resolveType(Node* t, const QString& declName) {
           a->hi = it->hi;
           a->index = it;
         }
-        if (a->hi < a->lo || a->hi - a->lo > 100000000) error(r->pos, QStringLiteral("Invalid array bounds"));
+        if (a->hi < a->lo || uint64_t(a->hi) - uint64_t(a->lo) > 100000000) error(r->pos, QStringLiteral("Invalid array bounds"));
+        if (tooLarge(a)) error(r->pos, QStringLiteral("Data type too large"));
         elem = a;
       }
       return elem;
@@ -107,22 +113,37 @@ Type* Compiler::resolveType(Node* t, const QString& declName) {
           r->fields.push_back(Field{f->kids[i]->s, ft});
         }
       }
+      if (tooLarge(r)) error(t->pos, QStringLiteral("Data type too large"));
       return r;
     }
     case NK::TypeEnum: {
+      // Each name is one more than the one before unless it has a value
+      // ((a = 0, b = 10, c) is 0, 10, 11); the range runs from the lowest
+      // value to the highest, gaps included.
       Type* en = T.make(TK::Enum, declName);
-      en->lo = 0;
-      en->hi = int64_t(t->kids.size()) - 1;
-      en->size = 1;
+      int64_t next = 0;
       for (size_t i = 0; i < t->kids.size(); i++) {
-        en->enumNames << t->kids[i]->s;
+        Node* id = t->kids[i];
+        int64_t v = next;
+        if (!id->kids.empty()) {
+          Expr* x = expr(id->kids[0]);
+          if (!x->isConst() || !x->type->isOrdinal()) error(id->kids[0]->pos, QStringLiteral("Ordinal constant expected"));
+          v = static_cast<ConstExpr*>(x)->v.i;
+          if (v < INT32_MIN || v > INT32_MAX) error(id->kids[0]->pos, QStringLiteral("Constant expression violates subrange bounds"));
+        }
+        if (i == 0 || v < en->lo) en->lo = v;
+        if (i == 0 || v > en->hi) en->hi = v;
+        next = v + 1;
+        en->enumNames << id->s;
+        en->enumValues.push_back(v);
         Symbol s;
         s.k = SymK::Const;
-        s.name = t->kids[i]->s;
+        s.name = id->s;
         s.type = en;
-        s.val = Value::Int(int64_t(i));
-        declare(s, t->kids[i]->pos);
+        s.val = Value::Int(v);
+        declare(s, id->pos);
       }
+      en->size = en->lo >= -128 && en->hi <= 255 ? 1 : en->lo >= -32768 && en->hi <= 65535 ? 2 : 4;
       return en;
     }
     case NK::TypeRange: {

@@ -16,6 +16,8 @@ Expr* Compiler::fold(Expr* x) {
     return constant(v, x->type, x->pos);
   } catch (ScriptException&) {
     return x;  // reported when the expression runs
+  } catch (std::bad_alloc&) {
+    return x;
   }
 }
 
@@ -157,7 +159,7 @@ Compiler::Item Compiler::memberOf(Item base, const QString& name, Pos pos) {
       for (int i = 0; i < b->enumNames.size(); i++)
         if (b->enumNames[i].compare(name, Qt::CaseInsensitive) == 0) idx = i;
       if (idx >= 0) {
-        it.e = constant(Value::Int(idx), t, pos);
+        it.e = constant(Value::Int(b->enumValues[size_t(idx)]), t, pos);
         return it;
       }
     }
@@ -316,7 +318,8 @@ Expr* Compiler::argument(Node* a, const Param& p, Pos pos) {
     }
     bool ok = sameType(pt, x->type) || pt->k == TK::Variant ||
               (pt->k == TK::Class && x->type->k == TK::Class && x->type->cls && x->type->cls->inheritsFrom(pt->cls)) ||
-              (pt->k == TK::OpenArray && x->type->k == TK::DArray && sameType(pt->elem, x->type->elem));
+              (pt->k == TK::OpenArray && (x->type->k == TK::DArray || x->type->k == TK::SArray) &&
+               sameType(pt->elem, x->type->elem));
     if (!ok)
       error(a->pos, QStringLiteral("Types of actual and formal var parameters must be identical ('%1' and '%2')")
                         .arg(pt->display(), x->type->display()));
@@ -338,14 +341,16 @@ Expr* Compiler::argument(Node* a, const Param& p, Pos pos) {
     }
     Expr* x = expr(a, pt);
     Type* t = x->type;
-    if (t->k == TK::DArray || t->k == TK::OpenArray) {
-      if (pt->k == TK::ArrayOfConst || sameType(pt->elem, t->elem) || pt->elem->k == TK::Variant) return x;
-    }
-    if (t->k == TK::SArray && pt->k == TK::OpenArray && sameType(pt->elem, t->elem)) {
-      auto* o = newExpr<ToOpenArray>(e_, x);
+    const bool own = p.mode == 0 && pt->k == TK::OpenArray;
+    auto toOpen = [&]() -> Expr* {
+      auto* o = newExpr<ToOpenArray>(e_, x, own);
       o->type = pt;
       return o;
+    };
+    if (t->k == TK::DArray || t->k == TK::OpenArray) {
+      if (pt->k == TK::ArrayOfConst || sameType(pt->elem, t->elem) || pt->elem->k == TK::Variant) return own ? toOpen() : x;
     }
+    if (t->k == TK::SArray && pt->k == TK::OpenArray && sameType(pt->elem, t->elem)) return toOpen();
     if (t->k == TK::ArrayOfConst && pt->k == TK::ArrayOfConst) return x;
     mismatch(a->pos, pt, t);
   }

@@ -148,7 +148,8 @@ void Engine::installBuiltins() {
       {"EDivByZero", "EIntError"}, {"ERangeError", "EIntError"}, {"EIntOverflow", "EIntError"},
       {"EMathError", "Exception"}, {"EInvalidOp", "EMathError"}, {"EZeroDivide", "EMathError"},
       {"EOverflow", "EMathError"}, {"EAccessViolation", "Exception"}, {"EInvalidCast", "Exception"},
-      {"EStackOverflow", "Exception"}, {"EVariantError", "Exception"}, {"EListError", "Exception"},
+      {"EStackOverflow", "Exception"}, {"EVariantError", "Exception"}, {"EVariantTypeCastError", "EVariantError"},
+      {"EVariantOverflowError", "EVariantError"}, {"EListError", "Exception"},
       {"EStringListError", "EListError"}, {"EInOutError", "Exception"}, {"EFOpenError", "Exception"},
       {"EOutOfMemory", "Exception"}, {"EInvalidArgument", "EMathError"}, {"EOSError", "Exception"},
       {"EArgumentException", "Exception"}, {"EFileNotFoundException", "Exception"}};
@@ -375,6 +376,14 @@ bool Engine::compile(const QString& text, const QString& fileName, const QString
   return true;
 }
 
+void Engine::noteError(const ScriptException& e) {
+  errorClass = exceptionClass(e.obj);
+  errorText = exceptionMessage(e.obj);
+  errorRow = e.pos.row;
+  errorCol = e.pos.col;
+  errorFile = e.pos.file > 0 && e.pos.file < files.size() ? files[e.pos.file] : QString();
+}
+
 bool Engine::execute(const std::function<void()>& body) {
   bool outer = running == 0;
   Value* savedSp = ctx.sp;
@@ -398,11 +407,10 @@ bool Engine::execute(const std::function<void()>& body) {
     body();
   } catch (ScriptException& e) {
     ok = false;
-    errorClass = exceptionClass(e.obj);
-    errorText = exceptionMessage(e.obj);
-    errorRow = e.pos.row;
-    errorCol = e.pos.col;
-    errorFile = e.pos.file > 0 && e.pos.file < files.size() ? files[e.pos.file] : QString();
+    noteError(e);
+  } catch (std::bad_alloc&) {
+    ok = false;
+    noteError(outOfMemoryError(ctx));
   } catch (StopRequest&) {
     ok = true;  // a requested stop ends the run without an error
   } catch (std::exception& e) {

@@ -71,6 +71,8 @@ class Engine {
 
   // Runs body as one script run (nested runs keep the outer state).
   bool execute(const std::function<void()>& body);
+  // Keeps the class, message and position of the exception that ended a run.
+  void noteError(const ScriptException& e);
 
   // ---- exceptions
   TPSObject* makeException(const QString& className, const QString& message);

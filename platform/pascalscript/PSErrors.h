@@ -2,7 +2,9 @@
 // Exceptions used inside the engine: compile errors and script exceptions.
 
 #include <QString>
+#include <cstdint>
 #include <exception>
+#include <new>
 
 #include "platform/pascalscript/PSLexer.h"
 #include "platform/pascalscript/PSValue.h"
@@ -37,5 +39,23 @@ struct EPSError : std::exception {
   EPSError(QString cls, QString msg) : className(std::move(cls)), message(std::move(msg)) {}
   const char* what() const noexcept override { return "script error"; }
 };
+
+// The most bytes one string or array of a script may take. Longer lengths
+// raise EOutOfMemory before anything is allocated, so a script cannot make
+// the process reserve (and fill) gigabytes by a single SetLength.
+constexpr uint64_t kMaxScriptBlock = uint64_t(1) << 30;
+inline bool exceedsScriptBlock(int64_t count, uint64_t itemSize) {
+  return count > 0 && uint64_t(count) > kMaxScriptBlock / itemSize;
+}
+inline const char* outOfMemoryClass() { return "EOutOfMemory"; }
+inline QString outOfMemoryText() { return QStringLiteral("Out of memory"); }
+// What host routines throw for such a length (becomes EOutOfMemory).
+[[noreturn]] inline void throwOutOfMemory() {
+  throw EPSError(QString::fromLatin1(outOfMemoryClass()), outOfMemoryText());
+}
+// Throws EOutOfMemory when count items of itemSize bytes exceed the limit.
+inline void checkScriptBlock(int64_t count, uint64_t itemSize) {
+  if (exceedsScriptBlock(count, itemSize)) throwOutOfMemory();
+}
 
 }  // namespace pscript

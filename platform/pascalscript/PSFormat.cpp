@@ -169,6 +169,8 @@ QString FormatPas(const QString& fmt, const std::vector<Value>& args) {
       prec = num;
     }
     if (i >= n) badFormat(fmt);
+    checkScriptBlock(width, sizeof(QChar));
+    checkScriptBlock(prec, sizeof(QChar));
     QChar type = fmt[i].toLower();
     if (argi >= args.size()) badFormat(fmt.mid(start, i - start + 1));
     const Value& a = args[argi++].deref();

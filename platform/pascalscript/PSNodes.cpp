@@ -30,13 +30,17 @@ uintptr_t nativeStackFloor() {
   return avail > reserve * 2 ? top - (avail - reserve) : top - avail / 2;
 }
 
-void raiseError(Ctx& c, const char* cls, const QString& msg) {
+ScriptException scriptError(Ctx& c, const char* cls, const QString& msg) {
   ScriptException e;
   e.obj = Value::Heap(VK::Obj, c.eng->makeException(QString::fromLatin1(cls), msg));
   e.pos = c.curPos;
   e.posSet = true;
-  throw e;
+  return e;
 }
+
+void raiseError(Ctx& c, const char* cls, const QString& msg) { throw scriptError(c, cls, msg); }
+
+ScriptException outOfMemoryError(Ctx& c) { return scriptError(c, outOfMemoryClass(), outOfMemoryText()); }
 
 int64_t IntBin::evalInt(Ctx& c) {
   int64_t x = a->evalInt(c);
@@ -103,9 +107,40 @@ static bool cmp(int op, const T& x, const T& y) {
   }
 }
 
+// Text in a Variant: a string, an AnsiString or a character.
+static bool isVariantText(const Value& v) { return v.k == VK::Str || v.k == VK::AStr || v.k == VK::Char; }
+
+[[noreturn]] static void variantCastError(Ctx& c, const QString& to) {
+  raiseError(c, "EVariantTypeCastError", QStringLiteral("Could not convert variant of type (String) into type (%1)").arg(to));
+}
+
+// A Variant operand of arithmetic and comparisons with a number: text counts
+// as the number it spells ('5' is 5, not the code of the character) and
+// other text raises.
+static double variantFloat(Ctx& c, const Value& v) {
+  if (!isVariantText(v)) return v.toFloat();
+  double d;
+  if (!parseVariantFloat(v.toString(), d)) variantCastError(c, QStringLiteral("Double"));
+  return d;
+}
+
+// A Variant operand of div, mod, the bitwise operators and shifts: text must
+// spell an integer, a floating-point value is rounded (half to even).
+static int64_t variantInt(Ctx& c, const Value& v) {
+  if (v.k == VK::Float) {
+    double r = std::nearbyint(v.d);
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+      raiseError(c, "EVariantOverflowError", QStringLiteral("Variant overflow"));
+    return int64_t(r);
+  }
+  if (!isVariantText(v)) return v.toInt();
+  int64_t r;
+  if (!parseIntText(v.toString(), 64, r)) variantCastError(c, QStringLiteral("Int64"));
+  return r;
+}
+
 static int compareVariants(Ctx& c, const Value& x, const Value& y, int op) {
-  (void)c;
-  bool xs = x.k == VK::Str || x.k == VK::AStr, ys = y.k == VK::Str || y.k == VK::AStr;
+  bool xs = isVariantText(x), ys = isVariantText(y);
   if (xs && ys) return cmp(op, x.toString(), y.toString());
   if (x.k == VK::Empty || y.k == VK::Empty || x.k == VK::Null || y.k == VK::Null) {
     bool eq = x.k == y.k;
@@ -115,7 +150,7 @@ static int compareVariants(Ctx& c, const Value& x, const Value& y, int op) {
     bool eq = x.k == y.k && x.h == y.h;
     return op == OpEq ? eq : op == OpNe ? !eq : false;
   }
-  if (x.k == VK::Float || y.k == VK::Float || xs || ys) return cmp(op, x.toFloat(), y.toFloat());
+  if (x.k == VK::Float || y.k == VK::Float || xs || ys) return cmp(op, variantFloat(c, x), variantFloat(c, y));
   return cmp(op, x.toInt(), y.toInt());
 }
 
@@ -178,10 +213,11 @@ Value Coerce::eval(Ctx& c) {
   }
   if (a->type->k == TK::Variant && (type->k == TK::Int || type->k == TK::Float) &&
       (v.k == VK::Str || v.k == VK::AStr)) {
-    bool ok = false;
-    QString s = v.toString().trimmed();
-    double d = s.toDouble(&ok);
-    if (!ok) raiseError(c, "EVariantError", QStringLiteral("Could not convert variant of type (String) into type (%1)").arg(type->display()));
+    const QString s = v.toString();
+    int64_t i;
+    if (type->k == TK::Int && parseIntText(s, 64, i)) return Value::Int(wrapInt(i, type));
+    double d;
+    if (!parseVariantFloat(s, d) || (type->k == TK::Int && !(std::fabs(d) < 9.2e18))) variantCastError(c, type->display());
     if (type->k == TK::Float) return Value::Float(d);
     return Value::Int(wrapInt(int64_t(std::llround(d)), type));
   }
@@ -191,10 +227,20 @@ Value Coerce::eval(Ctx& c) {
   return coerce(v, type);
 }
 
-static void appendTo(QString& s, const Value& v) {
+// Refuses a string that would grow past the largest script block before it
+// is allocated: EOutOfMemory instead of a request for gigabytes.
+static void checkGrowth(Ctx& c, qsizetype have, qsizetype add, uint64_t unit) {
+  if (exceedsScriptBlock(int64_t(have) + int64_t(add), unit)) throw outOfMemoryError(c);
+}
+
+static void appendTo(Ctx& c, QString& s, const Value& v) {
   switch (v.k) {
     case VK::Str:
-      if (v.h) s += static_cast<StrObj*>(v.h)->s;
+      if (v.h) {
+        const QString& part = static_cast<StrObj*>(v.h)->s;
+        checkGrowth(c, s.size(), part.size(), sizeof(QChar));
+        s += part;
+      }
       break;
     case VK::Char: s += QChar(char16_t(v.i)); break;
     default: s += v.toString();
@@ -211,6 +257,7 @@ static void appendEncoded(QByteArray& out, const std::vector<Expr*>& parts, size
     Value v = parts[i]->eval(c);
     if (v.k == VK::AStr) {
       if (v.h && !static_cast<AStrObj*>(v.h)->s.isEmpty()) {
+        checkGrowth(c, out.size(), static_cast<AStrObj*>(v.h)->s.size(), 1);
         out += static_cast<AStrObj*>(v.h)->s;
         afterHigh = false;
       }
@@ -218,7 +265,10 @@ static void appendEncoded(QByteArray& out, const std::vector<Expr*>& parts, size
       const QChar ch(char16_t(v.i));
       AppendStringToAnsi(out, &ch, 1, afterHigh);
     } else if (v.k == VK::Str) {
-      if (v.h) AppendStringToAnsi(out, v.strRef().constData(), v.strRef().size(), afterHigh);
+      if (v.h) {
+        checkGrowth(c, out.size(), v.strRef().size(), 1);
+        AppendStringToAnsi(out, v.strRef().constData(), v.strRef().size(), afterHigh);
+      }
     } else {
       const QString s = v.toString();
       AppendStringToAnsi(out, s.constData(), s.size(), afterHigh);
@@ -236,17 +286,22 @@ Value StrConcat::eval(Ctx& c) {
     QByteArray r;
     for (Expr* p : parts) {
       Value v = p->eval(c);
-      if (v.k == VK::Char) r += char(v.i);
-      else r += v.toAnsi();
+      if (v.k == VK::Char) {
+        r += char(v.i);
+      } else {
+        const QByteArray part = v.toAnsi();
+        checkGrowth(c, r.size(), part.size(), 1);
+        r += part;
+      }
     }
     return Value::AStr(r);
   }
   Value first = parts[0]->eval(c);
   QString r;
-  appendTo(r, first);
+  appendTo(c, r, first);
   for (size_t i = 1; i < parts.size(); i++) {
     Value v = parts[i]->eval(c);
-    appendTo(r, v);
+    appendTo(c, r, v);
   }
   if (toAnsi) return Value::AStr(StringToAnsi(r));
   return Value::Str(r);
@@ -259,18 +314,22 @@ Value VariantBin::eval(Ctx& c) {
       return Value::Bool(compareVariants(c, x, y, op));
     default: break;
   }
-  bool xs = x.k == VK::Str || x.k == VK::AStr || x.k == VK::Char;
-  bool ys = y.k == VK::Str || y.k == VK::AStr || y.k == VK::Char;
-  if (op == OpAdd && (xs || ys) && (xs && ys)) return Value::Str(x.toString() + y.toString());
+  bool xs = isVariantText(x), ys = isVariantText(y);
+  if (op == OpAdd && xs && ys) return Value::Str(x.toString() + y.toString());
+  if (x.k == VK::Null || y.k == VK::Null) {  // Null + 1 is Null
+    Value r;
+    r.k = VK::Null;
+    return r;
+  }
   if (x.k == VK::Empty || y.k == VK::Empty)
     raiseError(c, "EVariantError", QStringLiteral("Invalid variant operation"));
   if ((op == OpAnd || op == OpOr || op == OpXor) && x.k == VK::Bool && y.k == VK::Bool) {
     bool r = op == OpAnd ? (x.i && y.i) : op == OpOr ? (x.i || y.i) : (x.i != y.i);
     return Value::Bool(r);
   }
-  bool fl = x.k == VK::Float || y.k == VK::Float || op == OpDivide || xs || ys;
-  if (fl && op != OpDiv && op != OpMod && op != OpAnd && op != OpOr && op != OpXor && op != OpShl && op != OpShr) {
-    double p = x.toFloat(), q = y.toFloat();
+  bool intOp = op == OpDiv || op == OpMod || op == OpAnd || op == OpOr || op == OpXor || op == OpShl || op == OpShr;
+  if (!intOp && (x.k == VK::Float || y.k == VK::Float || op == OpDivide || xs || ys)) {
+    double p = variantFloat(c, x), q = variantFloat(c, y);
     switch (op) {
       case OpAdd: return Value::Float(p + q);
       case OpSub: return Value::Float(p - q);
@@ -281,7 +340,7 @@ Value VariantBin::eval(Ctx& c) {
       default: break;
     }
   }
-  int64_t p = x.toInt(), q = y.toInt();
+  int64_t p = variantInt(c, x), q = variantInt(c, y);
   uint64_t up = uint64_t(p), uq = uint64_t(q);
   switch (op) {
     case OpAdd: return Value::Int(int64_t(up + uq));
@@ -361,6 +420,8 @@ static Value invokeHost(Ctx& c, Routine* rt, Value* args, int n, TPSObject* self
     throw;
   } catch (EPSError& e) {
     raiseError(c, e.className.toLatin1().constData(), e.message);
+  } catch (std::bad_alloc&) {
+    throw outOfMemoryError(c);
   } catch (std::exception& e) {
     raiseError(c, "Exception", QString::fromLocal8Bit(e.what()));
   }
@@ -523,12 +584,14 @@ Flow AppendStr::exec(Ctx& c) {
     if (AnsiBytesRoundTrip()) {
       QByteArray add;
       appendEncoded(add, parts, 0, c);
-      mutableAStr(restoreTarget(target->ref(c), before)) += add;
+      QByteArray& s = mutableAStr(restoreTarget(target->ref(c), before));
+      checkGrowth(c, s.size(), add.size(), 1);
+      s += add;
     } else {
       // Bytes that would not survive decoding and encoding again: encode
       // the whole text, as the assignment of the concatenation does.
       QString all = before.toString();
-      for (Expr* p : parts) appendTo(all, p->eval(c));
+      for (Expr* p : parts) appendTo(c, all, p->eval(c));
       *target->ref(c) = Value::AStr(StringToAnsi(all));
     }
     return Flow::Normal;
@@ -537,10 +600,17 @@ Flow AppendStr::exec(Ctx& c) {
     QByteArray add;
     for (Expr* p : parts) {
       Value v = p->eval(c);
-      if (v.k == VK::Char) add += char(v.i);
-      else add += v.toAnsi();
+      if (v.k == VK::Char) {
+        add += char(v.i);
+      } else {
+        const QByteArray part = v.toAnsi();
+        checkGrowth(c, add.size(), part.size(), 1);
+        add += part;
+      }
     }
-    mutableAStr(restoreTarget(target->ref(c), before)) += add;
+    QByteArray& s = mutableAStr(restoreTarget(target->ref(c), before));
+    checkGrowth(c, s.size(), add.size(), 1);
+    s += add;
     return Flow::Normal;
   }
   if (parts.size() == 1) {
@@ -548,13 +618,15 @@ Flow AppendStr::exec(Ctx& c) {
     Value* t = &restoreTarget(target->ref(c), before);
     if (v.k == VK::Char) mutableStr(*t) += QChar(char16_t(v.i));
     else if (v.k == VK::Str) {
-      if (v.h) mutableStr(*t) += static_cast<StrObj*>(v.h)->s;
+      if (v.h) appendTo(c, mutableStr(*t), v);
     } else mutableStr(*t) += v.toString();
     return Flow::Normal;
   }
   QString add;
-  for (Expr* p : parts) appendTo(add, p->eval(c));
-  mutableStr(restoreTarget(target->ref(c), before)) += add;
+  for (Expr* p : parts) appendTo(c, add, p->eval(c));
+  QString& s = mutableStr(restoreTarget(target->ref(c), before));
+  checkGrowth(c, s.size(), add.size(), sizeof(QChar));
+  s += add;
   return Flow::Normal;
 }
 
@@ -595,6 +667,12 @@ Flow TryFinally::exec(Ctx& c) {
   Flow f;
   try {
     f = body->exec(c);
+  } catch (std::bad_alloc&) {
+    // Becomes a script exception here, while the position is still the
+    // statement that ran out of memory.
+    ScriptException e = outOfMemoryError(c);
+    fin->exec(c);
+    throw e;
   } catch (...) {
     fin->exec(c);
     throw;
@@ -607,33 +685,39 @@ Flow TryExcept::exec(Ctx& c) {
   try {
     return body->exec(c);
   } catch (ScriptException& e) {
-    Value obj = e.obj;
-    TPSObject* o = obj.toObject();
-    Stmt* chosen = nullptr;
-    int slot = -1;
-    bool found = plain;
-    if (plain) chosen = otherwise;
-    for (const Handler& h : handlers) {
-      if (!h.cls || (o && o->Class && o->Class->inheritsFrom(h.cls))) {
-        chosen = h.body;
-        slot = h.slot;
-        found = true;
-        break;
-      }
-    }
-    if (!found && otherwise) {
-      chosen = otherwise;
-      found = true;
-    }
-    if (!found) throw;
-    c.handling.push_back(obj);
-    struct Pop {
-      Ctx& c;
-      ~Pop() { c.handling.pop_back(); }
-    } pop{c};
-    if (slot >= 0) c.fp->vals[slot] = obj;
-    return chosen ? chosen->exec(c) : Flow::Normal;
+    return handle(c, e);
+  } catch (std::bad_alloc&) {
+    return handle(c, outOfMemoryError(c));
   }
+}
+
+Flow TryExcept::handle(Ctx& c, const ScriptException& e) {
+  Value obj = e.obj;
+  TPSObject* o = obj.toObject();
+  Stmt* chosen = nullptr;
+  int slot = -1;
+  bool found = plain;
+  if (plain) chosen = otherwise;
+  for (const Handler& h : handlers) {
+    if (!h.cls || (o && o->Class && o->Class->inheritsFrom(h.cls))) {
+      chosen = h.body;
+      slot = h.slot;
+      found = true;
+      break;
+    }
+  }
+  if (!found && otherwise) {
+    chosen = otherwise;
+    found = true;
+  }
+  if (!found) throw e;
+  c.handling.push_back(obj);
+  struct Pop {
+    Ctx& c;
+    ~Pop() { c.handling.pop_back(); }
+  } pop{c};
+  if (slot >= 0) c.fp->vals[slot] = obj;
+  return chosen ? chosen->exec(c) : Flow::Normal;
 }
 
 }  // namespace pscript

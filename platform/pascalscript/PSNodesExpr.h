@@ -145,7 +145,9 @@ struct DynIndex : Expr {
   Value* ref(Ctx& c) override {
     int64_t k = index->evalInt(c);
     Value* r = base->ref(c);
-    ArrObj* a = r->arr();
+    // A static array passed to a var open array parameter keeps its value
+    // semantics: unshared before an element changes.
+    ArrObj* a = r->k == VK::Rec ? &mutableRec(*r) : r->arr();
     if (!a || k < 0 || k >= int64_t(a->v.size())) raiseError(c, "ERangeError", QStringLiteral("Index out of range"));
     return &a->v[size_t(k)];
   }
@@ -344,11 +346,20 @@ struct ArrayBuild : Expr {
 };
 
 // Static array passed as an open array: shares the elements.
+// An array passed to an open array parameter. A value parameter gets its own
+// copy of the elements (what the routine changes stays in the routine); a
+// const one shares them.
 struct ToOpenArray : Expr {
   Expr* a;
-  explicit ToOpenArray(Expr* x) : a(x) {}
+  bool copy;
+  ToOpenArray(Expr* x, bool own) : a(x), copy(own) {}
   Value eval(Ctx& c) override {
     Value v = a->eval(c);
+    if (copy && v.h) {
+      auto* n = new ArrObj;
+      n->v = static_cast<ArrObj*>(v.h)->v;
+      return Value::Heap(VK::Arr, n);
+    }
     if (v.k == VK::Rec) v.k = VK::Arr;
     return v;
   }

@@ -226,6 +226,10 @@ struct TryExcept : Stmt {
   Stmt* otherwise = nullptr;
   bool plain = false;  // "except statements end" without "on"
   Flow exec(Ctx& c) override;
+
+ private:
+  // Runs the handler that takes e, or throws e on when none does.
+  Flow handle(Ctx& c, const ScriptException& e);
 };
 
 // Evaluates the subjects of a with statement into temporary vals.

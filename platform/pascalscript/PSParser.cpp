@@ -361,6 +361,7 @@ Node* Parser::parseType() {
     do {
       Node* id = mk(NK::Ident);
       id->s = expectIdent();
+      if (acceptSym("=")) id->kids.push_back(parseExpr());  // explicit value
       t->kids.push_back(id);
     } while (acceptSym(","));
     expectSym(")");

@@ -94,8 +94,12 @@ struct Stmt {
   virtual Flow exec(Ctx& c) = 0;
 };
 
+// A script exception of the named class at the current statement.
+ScriptException scriptError(Ctx& c, const char* cls, const QString& msg);
 // Raises a script exception of the named class from a node.
 [[noreturn]] void raiseError(Ctx& c, const char* cls, const QString& msg);
+// The EOutOfMemory that a std::bad_alloc in a run becomes.
+ScriptException outOfMemoryError(Ctx& c);
 // Calls a script routine with arguments already prepared (value or Ref).
 Value callRoutine(Ctx& c, Routine* r, Value* args, int nargs, Frame* link, TPSObject* self = nullptr);
 

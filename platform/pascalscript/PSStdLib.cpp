@@ -14,29 +14,6 @@ namespace {
 
 [[noreturn]] void convertError(const QString& msg) { throw EPSError(QStringLiteral("EConvertError"), msg); }
 
-bool parseInt(const QString& in, int64_t& v) {
-  QString s = in.trimmed();
-  if (s.isEmpty()) return false;
-  bool ok = false;
-  bool neg = false;
-  QString body = s;
-  if (body.startsWith(QChar('-')) || body.startsWith(QChar('+'))) {
-    neg = body[0] == QChar('-');
-    body = body.mid(1);
-  }
-  if (body.startsWith(QChar('$'))) {
-    v = int64_t(body.mid(1).toULongLong(&ok, 16));
-  } else if (body.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    v = int64_t(body.mid(2).toULongLong(&ok, 16));
-  } else {
-    for (QChar c : body)
-      if (!c.isDigit()) return false;
-    v = body.toLongLong(&ok);
-  }
-  if (neg) v = -v;
-  return ok;
-}
-
 bool parseFloat(const QString& in, double& v) {
   QString s = in.trimmed();
   if (s.isEmpty()) return false;
@@ -116,26 +93,26 @@ void registerStdLib(Engine& e) {
   F("function TrimRight(const S: string): string;", [=](TPSCallArgs& a) { a.SetResult(S(trim(a.Str(0), false, true))); });
   F("function StrToInt(const S: string): Integer;", [](TPSCallArgs& a) {
     int64_t v;
-    if (!parseInt(a.Str(0), v) || v < INT32_MIN || v > INT32_MAX)
+    if (!parseIntText(a.Str(0), 32, v))
       convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
     a.SetResult(Value::Int(v));
   });
   F("function StrToIntDef(const S: string; Default: Integer): Integer;", [](TPSCallArgs& a) {
     int64_t v;
-    a.SetResult(Value::Int(parseInt(a.Str(0), v) && v >= INT32_MIN && v <= INT32_MAX ? v : a.Int(1)));
+    a.SetResult(Value::Int(parseIntText(a.Str(0), 32, v) ? v : a.Int(1)));
   });
   F("function StrToInt64(const S: string): Int64;", [](TPSCallArgs& a) {
     int64_t v;
-    if (!parseInt(a.Str(0), v)) convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
+    if (!parseIntText(a.Str(0), 64, v)) convertError(QStringLiteral("'%1' is not a valid integer value").arg(a.Str(0)));
     a.SetResult(Value::Int(v));
   });
   F("function StrToInt64Def(const S: string; const Default: Int64): Int64;", [](TPSCallArgs& a) {
     int64_t v;
-    a.SetResult(Value::Int(parseInt(a.Str(0), v) ? v : a.Int(1)));
+    a.SetResult(Value::Int(parseIntText(a.Str(0), 64, v) ? v : a.Int(1)));
   });
   F("function TryStrToInt(const S: string; out Value: Integer): Boolean;", [](TPSCallArgs& a) {
     int64_t v;
-    bool ok = parseInt(a.Str(0), v) && v >= INT32_MIN && v <= INT32_MAX;
+    bool ok = parseIntText(a.Str(0), 32, v);
     if (ok) a[1] = Value::Int(v);
     a.SetResult(Value::Bool(ok));
   });
@@ -165,7 +142,8 @@ void registerStdLib(Engine& e) {
   F("function IntToHex(Value: Int64; Digits: Integer): string;", [S](TPSCallArgs& a) {
     int64_t v = a.Int(0);
     QString h = QString::number(uint64_t(v >= INT32_MIN && v < 0 ? uint32_t(v) : uint64_t(v)), 16).toUpper();
-    a.SetResult(S(h.rightJustified(int(a.Int(1)), QChar('0'))));
+    checkScriptBlock(a.Int(1), sizeof(QChar));
+    a.SetResult(S(h.rightJustified(qsizetype(a.Int(1)), QChar('0'))));
   });
   e.registerType(QStringLiteral("TReplaceFlag"), QStringLiteral("(rfReplaceAll, rfIgnoreCase)"));
   e.registerType(QStringLiteral("TReplaceFlags"), QStringLiteral("set of TReplaceFlag"));
@@ -184,9 +162,16 @@ void registerStdLib(Engine& e) {
     [S](TPSCallArgs& a) { a.SetResult(S(dequoted(a.Str(0), QChar(char16_t(a.Int(1)))))); });
   F("function DequotedStr(const S: string): string;", [S](TPSCallArgs& a) { a.SetResult(S(dequoted(a.Str(0), QChar('\'')))); });
   F("function StringOfChar(Ch: Char; Count: Integer): string;",
-    [S](TPSCallArgs& a) { a.SetResult(S(QString(int(std::max<int64_t>(0, a.Int(1))), QChar(char16_t(a.Int(0)))))); });
+    [S](TPSCallArgs& a) {
+      checkScriptBlock(a.Int(1), sizeof(QChar));
+      a.SetResult(S(QString(qsizetype(std::max<int64_t>(0, a.Int(1))), QChar(char16_t(a.Int(0))))));
+    });
   F("function DupeString(const AText: string; ACount: Integer): string;",
-    [S](TPSCallArgs& a) { a.SetResult(S(a.Str(0).repeated(std::max<int64_t>(0, a.Int(1))))); });
+    [S](TPSCallArgs& a) {
+      const QString text = a.Str(0);
+      if (!text.isEmpty()) checkScriptBlock(a.Int(1), sizeof(QChar) * uint64_t(text.size()));
+      a.SetResult(S(text.repeated(std::max<int64_t>(0, a.Int(1)))));
+    });
   F("function ReverseString(const AText: string): string;", [S](TPSCallArgs& a) {
     QString s = a.Str(0);
     std::reverse(s.begin(), s.end());
@@ -254,7 +239,7 @@ void registerStdLib(Engine& e) {
     int64_t v;
     if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) a.SetResult(Value::Bool(true));
     else if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) a.SetResult(Value::Bool(false));
-    else if (parseInt(s, v)) a.SetResult(Value::Bool(v != 0));
+    else if (parseIntText(s, 64, v)) a.SetResult(Value::Bool(v != 0));
     else convertError(QStringLiteral("'%1' is not a valid boolean value").arg(s));
   });
   F("function UTF8Encode(const S: string): AnsiString;", [](TPSCallArgs& a) { a.SetResult(Value::AStr(a.Str(0).toUtf8())); });
@@ -289,6 +274,19 @@ void registerStdLib(Engine& e) {
     while (f.size() > 1 && (f.endsWith(QChar('/')) || f.endsWith(QChar('\\')))) f.chop(1);
     a.SetResult(S(f));
   });
+
+  // File name and line separators as on Linux ('\\' also separates folders).
+  e.registerConst(QStringLiteral("PathDelim"), e.types.tChar, Value::Char('/'));
+  e.registerConst(QStringLiteral("DirectorySeparator"), e.types.tChar, Value::Char('/'));
+  e.registerConst(QStringLiteral("DriveDelim"), e.types.tString, Value::Str(QString()));
+  e.registerConst(QStringLiteral("PathSep"), e.types.tChar, Value::Char(':'));
+  e.registerConst(QStringLiteral("ExtensionSeparator"), e.types.tChar, Value::Char('.'));
+  e.registerConst(QStringLiteral("LineEnding"), e.types.tChar, Value::Char('\n'));
+  e.registerConst(QStringLiteral("sLineBreak"), e.types.tChar, Value::Char('\n'));
+  Value separators;
+  SetObj& bits = mutableSet(separators);
+  for (int ch : {'/', '\\'}) bits.bits[ch >> 6] |= uint64_t(1) << (ch & 63);
+  e.registerConst(QStringLiteral("AllowDirectorySeparators"), e.parseTypeDecl(QStringLiteral("set of Char")), separators);
 
   // ---- numbers
   auto M = [&](const char* decl, double (*fn)(double)) {

@@ -211,6 +211,20 @@ bool assignable(const Type* dst, const Type* src) {
   }
 }
 
+uint64_t valueCells(const Type* t) {
+  auto add = [](uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
+  if (t->k == TK::Record) {
+    uint64_t n = 1;
+    for (const Field& f : t->fields) n = add(n, valueCells(f.type));
+    return n;
+  }
+  if (t->k == TK::SArray) {
+    uint64_t count = uint64_t(t->hi - t->lo) + 1, each = valueCells(t->elem);
+    return each > (UINT64_MAX - 1) / count ? UINT64_MAX : count * each + 1;
+  }
+  return 1;
+}
+
 Value defaultValue(const Type* t) {
   switch (t->k) {
     case TK::Int:

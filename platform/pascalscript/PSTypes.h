@@ -52,7 +52,8 @@ struct Type {
   Type* elem = nullptr;  // arrays, sets
   Type* index = nullptr; // static arrays: the index type
   Type* base = nullptr;  // enumerations/subranges: the host ordinal type; sets: element base
-  QStringList enumNames; // enumerations
+  QStringList enumNames; // enumerations: the names in declaration order
+  std::vector<int64_t> enumValues;  // and their ordinal values
   std::vector<Field> fields;
   std::shared_ptr<Signature> sig;  // procedure types
   bool ofObject = false;
@@ -135,6 +136,9 @@ bool assignable(const Type* dst, const Type* src);
 bool sameType(const Type* a, const Type* b);
 // The initial value of a variable of type t.
 Value defaultValue(const Type* t);
+// Values a variable of type t holds (records and static arrays count their
+// cells and every cell inside), saturating at UINT64_MAX.
+uint64_t valueCells(const Type* t);
 // Converts a value to the representation of type t (after a compatible assignment).
 Value coerce(const Value& v, const Type* t);
 // Truncates an integer to the width of t as Pascal arithmetic wraps.

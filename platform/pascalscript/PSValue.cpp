@@ -147,6 +147,55 @@ ArrObj& mutableRec(Value& v) {
   return *static_cast<ArrObj*>(v.h);
 }
 
+// Reads an integer of the given width (32 or 64 bits) as Pascal's Val does:
+// spaces and tabs before it (none after), a sign, then decimal digits or a
+// prefix '$', 'x', '0x' (hex), '&' (octal) or '%' (binary) and its digits;
+// a #0 ends the text. Decimal values must fit the signed range; the other
+// bases may use every bit, so '$FFFFFFFF' is -1 in 32 bits, and a '-' before
+// them negates with wrapping ('-$80000000' stays the lowest Integer).
+bool parseIntText(const QString& in, int bits, int64_t& v) {
+  const qsizetype n = in.size();
+  qsizetype i = 0;
+  while (i < n && (in[i] == QChar(' ') || in[i] == QChar('\t'))) i++;
+  bool neg = false;
+  if (i < n && (in[i] == QChar('-') || in[i] == QChar('+'))) neg = in[i++] == QChar('-');
+  unsigned base = 10;
+  if (i < n) {
+    char16_t c = in[i].unicode();
+    if (c == '$' || c == 'x' || c == 'X') base = 16, i++;
+    else if (c == '&') base = 8, i++;
+    else if (c == '%') base = 2, i++;
+    else if (c == '0' && i + 1 < n && (in[i + 1] == QChar('x') || in[i + 1] == QChar('X'))) base = 16, i += 2;
+  }
+  const uint64_t allBits = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+  const uint64_t max = base == 10 ? (allBits >> 1) + (neg ? 1 : 0) : allBits;
+  uint64_t acc = 0;
+  bool any = false;
+  for (; i < n && in[i] != QChar(0); i++) {
+    char16_t c = in[i].unicode();
+    unsigned d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
+    if (d >= base || acc > (max - d) / base) return false;
+    acc = acc * base + d;
+    any = true;
+  }
+  if (!any) return false;
+  if (neg) acc = 0 - acc;
+  // Keep the low bits, sign-extended: the value as the type holds it.
+  v = bits >= 64 ? int64_t(acc) : int64_t(int32_t(uint32_t(acc)));
+  return true;
+}
+
+// The number a string stands for in a Variant operation: spaces before it,
+// nothing after it, '.' as the decimal point and an optional exponent.
+bool parseVariantFloat(const QString& in, double& v) {
+  qsizetype i = 0;
+  while (i < in.size() && in[i] == QChar(' ')) i++;
+  if (i == in.size() || in[i].isSpace() || in.back().isSpace()) return false;
+  bool ok = false;
+  v = QStringView(in).mid(i).toDouble(&ok);
+  return ok;
+}
+
 Value makeRec(size_t n) {
   auto* a = new ArrObj;
   a->v.resize(n);

@@ -155,6 +155,11 @@ Value makeRec(size_t n);
 Value makeArr(size_t n);
 bool setHas(const Value& v, int64_t bit);
 
+// Reads an integer of 32 or 64 bits as Pascal's Val does (see PSValue.cpp).
+bool parseIntText(const QString& in, int bits, int64_t& v);
+// Reads the number a string stands for in Variant arithmetic.
+bool parseVariantFloat(const QString& in, double& v);
+
 using TPSValue = Value;
 
 }  // namespace pscript

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/pascalscript/PSEngine.h"
 #include "platform/pascalscript/PascalScript.h"
 
@@ -87,6 +89,24 @@ TEST(HostApi, RuntimeErrorInIncludeNamesTheFile) {
   EXPECT_EQ(s.ErrorText(), QStringLiteral("in include"));
   EXPECT_EQ(s.ErrorClass(), QStringLiteral("Exception"));
   EXPECT_EQ(s.ErrorFile(), QStringLiteral("/lib/boom.inc"));
+  EXPECT_EQ(s.ErrorRow(), 3);
+  EXPECT_EQ(s.ErrorCol(), 3);
+}
+
+// A host routine that runs out of memory raises EOutOfMemory in the script:
+// catchable there, and named as the class of the error when it is not.
+TEST(HostApi, HostOutOfMemoryIsEOutOfMemory) {
+  TPSScript s;
+  ASSERT_TRUE(s.RegisterFunction(QStringLiteral("procedure Grab;"), [](TPSCallArgs&) { throw std::bad_alloc(); }));
+  QString out;
+  s.SetOnWrite([&out](const QString& t) { out += t; });
+  ASSERT_TRUE(s.Compile(QStringLiteral(
+      "begin\n  try Grab; except on E: EOutOfMemory do Write(E.ClassName, ' ', E.Message); end;\n  Grab;\nend.")))
+      << s.MessagesText().toStdString();
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(out, QStringLiteral("EOutOfMemory Out of memory"));
+  EXPECT_EQ(s.ErrorClass(), QStringLiteral("EOutOfMemory"));
+  EXPECT_EQ(s.ErrorText(), QStringLiteral("Out of memory"));
   EXPECT_EQ(s.ErrorRow(), 3);
   EXPECT_EQ(s.ErrorCol(), 3);
 }
