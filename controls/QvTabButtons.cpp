@@ -48,8 +48,7 @@ void TQvTabButton::mousePressEvent(QMouseEvent *event)
     FPressed = true;
     FInside = true;
     Pressing(event->position().toPoint());
-    update();
-    grabMouse();
+    update(); // the press grabs the mouse until the release
 }
 
 void TQvTabButton::mouseMoveEvent(QMouseEvent *event)
@@ -67,7 +66,6 @@ void TQvTabButton::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !FPressed)
         return;
-    releaseMouse();
     FPressed = false;
     Released();
     if (FInside) {

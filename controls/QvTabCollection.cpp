@@ -118,6 +118,9 @@ void TQvTabCollection::Delete(int index)
 {
     if (index < 0 || index >= Count())
         return;
+    // The closed tab's page is hidden; the current tab's shows below.
+    if (QWidget *page = FItems[size_t(index)]->Control())
+        page->hide();
     FItems.erase(FItems.begin() + index);
     TQvCollectionTabControl &c = FOwner;
     // The current tab's index follows directly (no event); with no tab
