@@ -276,8 +276,7 @@ void TQvTabMenuButton::DisplayMenu()
     bool right = false;
     QPoint pt = BuildMenu(right);
     QMenu *menu = FMenu;
-    if (QMenu *own = FOwner->findChild<QMenu *>(QStringLiteral("PopupMenu"), Qt::FindDirectChildrenOnly);
-        own && !own->actions().isEmpty())
+    if (QMenu *own = FOwner->PopupMenu(); own && !own->actions().isEmpty())
         menu = own;
     if (right)
         pt.rx() -= menu->sizeHint().width();

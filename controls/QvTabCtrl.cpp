@@ -124,8 +124,10 @@ QFont TQvCustomTabControl::DrawingFont(bool bold) const
 
 QSize TQvCustomTabControl::TextExtent(const QString &text, bool bold)
 {
-    const QFontMetrics fm(DrawingFont(bold));
-    return QSize(fm.horizontalAdvance(text), fm.height());
+    auto &fm = FMetrics[bold ? 1 : 0];
+    if (!fm)
+        fm = std::make_unique<QFontMetrics>(DrawingFont(bold));
+    return QSize(fm->horizontalAdvance(text), fm->height());
 }
 
 int TQvCustomTabControl::FontHeight(bool bold)
@@ -738,6 +740,8 @@ void TQvCustomTabControl::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     switch (event->type()) {
     case QEvent::FontChange:
+        FMetrics[0].reset();
+        FMetrics[1].reset();
         TabsChanged();
         break;
     case QEvent::ParentChange:

@@ -6,7 +6,9 @@
 #include "controls/QvTabLayout.h"
 #include "controls/QvTimer.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-class QMenu;
 class QShortcut;
 class TQvCustomTabControl;
 class TQvTabScroller;
@@ -139,6 +140,10 @@ public:
     TQvHotTrackColorType HotTrackColorType() const { return P.HotTrackColorType; }
     TQvTabHotTrackStyle HotTrackStyle() const { return P.HotTrackStyle; }
     TQvImageList *Images() const { return FImages; }
+    // The control's own context menu; the menu button pops it up instead
+    // of the tab list when it has items.
+    QMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
     int Margin() const { return P.Margin; }
     int MarginStart() const { return P.MarginStart; }
     bool MultiLine() const { return P.MultiLine; }
@@ -253,7 +258,8 @@ public:
 
     // The back buffer as last painted, and a paint into it without showing.
     const QImage &BackBuffer() const { return FBuffer; }
-    void PaintToBuffer();
+    // stripOnly: the strip alone, as hot tracking repaints it.
+    void PaintToBuffer(bool stripOnly = false);
     bool DropMarkerShown() const { return FDropMarkerShown; }
     TRect DropMarkerRect() const { return FDropMarkerRect; }
 
@@ -365,6 +371,7 @@ private:
     TQvTabCloseButton *FCloseButton = nullptr;
     TQvTabMenuButton *FMenuButton = nullptr;
     QPointer<TQvImageList> FImages;
+    QPointer<QMenu> FPopupMenu;
     QMetaObject::Connection FImagesChanged, FImagesDestroyed;
     int FRegionCacheCapacity = 1;
     std::unique_ptr<IQvTimer> FHotTimer;
@@ -381,5 +388,7 @@ private:
     bool FHintInsideStrip = false;
     std::vector<QShortcut *> FShortcuts;
     QImage FShadowScratch;
+    // Metrics of the drawing font, plain and bold; reset on a font change.
+    std::unique_ptr<QFontMetrics> FMetrics[2];
     bool FInPaint = false;
 };

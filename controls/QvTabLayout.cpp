@@ -150,7 +150,7 @@ int TQvTabLayout::ButtonLength() const
 
 int TQvTabLayout::TabLength(int index, int maxH, int maxW, int available) const
 {
-    QSize c = GetContentSize(index);
+    QSize c = FContent[size_t(index)];
     if (P.HorizontalStrip())
         c.setHeight(maxH);
     else
@@ -167,7 +167,7 @@ int TQvTabLayout::TabLength(int index, int maxH, int maxW, int available) const
         ++h;
     int length = P.HorizontalStrip() ? w : h;
     if (P.TabStyle == tsButton) {
-        const int n = VisibleCount();
+        const int n = FVisible;
         if (n > 0) {
             const int extent = P.HorizontalStrip() ? Width : Height;
             length = (extent - P.MarginStart - 2 * P.Margin - 1) / n;
@@ -183,10 +183,13 @@ int TQvTabLayout::TabLength(int index, int maxH, int maxW, int available) const
 void TQvTabLayout::LayoutTabs()
 {
     int maxW = 0, maxH = 0, tw = 0, th = 0;
+    FContent.assign(FTabs.size(), QSize(0, 0));
+    FVisible = VisibleCount();
     for (int i = 0; i < Count(); ++i) {
         if (!FTabs[i].Visible)
             continue;
         const QSize c = GetContentSize(i);
+        FContent[size_t(i)] = c;
         maxW = std::max(maxW, c.width());
         maxH = std::max(maxH, c.height());
         const QSize s = GetTabSize(c.width(), c.height());
@@ -208,7 +211,7 @@ void TQvTabLayout::LayoutTabs()
 
 int TQvTabLayout::CalcRowCount(int maxH, int maxW)
 {
-    const int n = VisibleCount();
+    const int n = FVisible;
     if (!P.MultiLine || n == 0)
         return 1;
     const int p0 = P.Margin + P.MarginStart;

@@ -106,6 +106,9 @@ private:
     int ButtonLength() const;
 
     const TQvTabProps &P;
+    // Content sizes and the visible count, computed once per layout.
+    std::vector<QSize> FContent;
+    int FVisible = 0;
     TQvTabDataList &FTabs;
     IQvTextMeasurer &FMeasurer;
 };

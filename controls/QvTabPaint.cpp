@@ -78,9 +78,12 @@ void TQvCustomTabControl::paintEvent(QPaintEvent *)
     }
 }
 
-void TQvCustomTabControl::PaintToBuffer()
+void TQvCustomTabControl::PaintToBuffer(bool stripOnly)
 {
-    PaintAll(false);
+    const bool old = FStripOnlyRepaint;
+    FStripOnlyRepaint = stripOnly;
+    PaintAll(stripOnly);
+    FStripOnlyRepaint = old;
 }
 
 void TQvCustomTabControl::PaintAll(bool stripOnly)

@@ -152,4 +152,28 @@ TEST_F(TabPaint, HandledTabBackgroundLeavesTheFaceUnpainted)
     EXPECT_NE(c.BackBuffer().pixel(u.Left + 10, u.Top + 8) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(TabPaint, TransparentShowsTheParentsBackground)
+{
+    QWidget parent;
+    parent.resize(200, 120);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(10, 200, 30));
+    parent.setPalette(pal);
+    parent.setAutoFillBackground(true);
+    TQvTabControl c(&parent);
+    c.setGeometry(20, 10, 120, 80);
+    AddTabs(c, 2);
+    c.SetShowCaptions(false);
+    c.SetTabWidth(30);
+    c.SetTabHeight(18);
+    c.SetBackgroundColor(clRed);
+    c.SetTransparent(true);
+    c.PaintToBuffer();
+    // Right of the tabs, above the card: the parent's colour, not red.
+    EXPECT_EQ(c.BackBuffer().pixel(110, 5) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFF);
+    c.SetTransparent(false);
+    c.PaintToBuffer();
+    EXPECT_EQ(c.BackBuffer().pixel(110, 5) & 0xFFFFFF, 0xFF0000u);
+}
+
 } // namespace
