@@ -811,6 +811,10 @@ void TQvTabLayout::EnsureLayout()
     LayoutTabs();
     RegionCache.Clear();
     UpdateScrollerNeeded();
+    // A new layout puts the rows back in index order: the current tab's
+    // row goes next to the card again.
+    if (!ScrollerNeeded)
+        RotateRows();
     if (ScrollerNeeded) {
         const int old = std::clamp(FirstShown, 0, std::max(Count() - 1, 0));
         int f = old;

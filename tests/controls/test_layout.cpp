@@ -214,6 +214,10 @@ TEST(TabLayout, RotateRows)
     EXPECT_EQ(f.Tabs[0].Row, 1);
     EXPECT_EQ(f.Tabs[3].Row, 2);
     EXPECT_EQ(f.Tabs[3].Rect.Top, top2);
+    // A new layout (a resize, a new tab) keeps the current row in front.
+    f.Run();
+    EXPECT_EQ(f.Tabs[8].Row, 0);
+    EXPECT_EQ(f.Tabs[0].Row, 1);
 }
 
 TEST(TabLayout, ButtonsPerOrientationAndSequence)
