@@ -197,6 +197,24 @@ TEST(TabLayout, MultiLineRows)
     EXPECT_EQ(g.Layout.RowCount, 3);
 }
 
+TEST(TabLayout, WithoutCardChildrenGetNoRoom)
+{
+    TLayoutFixture f;
+    f.Props.ShowCard = false;
+    f.Run();
+    EXPECT_EQ(f.Layout.GetStripDepth(), 100); // the whole control
+    EXPECT_EQ(f.Layout.GetChildAreaRect(), TRect(-2, -2, -1, -1));
+    // The card's sides away from the strip lie outside the control.
+    const TRect card = f.Layout.GetCardRect(0);
+    EXPECT_EQ(card.Left, -3);
+    EXPECT_EQ(card.Right, 302);
+    EXPECT_EQ(card.Bottom, 102);
+    // No tabs with a card: the card is the whole control.
+    TLayoutFixture e(0);
+    e.Run();
+    EXPECT_EQ(e.Layout.GetCardRect(0), TRect(0, 0, 299, 99));
+}
+
 TEST(TabLayout, RotateRows)
 {
     TLayoutFixture f(9);

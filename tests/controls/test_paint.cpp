@@ -152,6 +152,61 @@ TEST_F(TabPaint, HandledTabBackgroundLeavesTheFaceUnpainted)
     EXPECT_NE(c.BackBuffer().pixel(u.Left + 10, u.Top + 8) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(TabPaint, CaptionColoursAreAskedPerStyle)
+{
+    TQvTabControl c;
+    c.resize(300, 80);
+    AddTabs(c, 3);
+    c.Tabs().Items(2).SetEnabled(false);
+    c.SetTabIndex(0);
+    std::vector<std::pair<int, TQvTextStyle>> asked;
+    c.OnGetTextColor = [&](TQvCustomTabControl *, int index, TQvTextStyle style, TColor &color, bool &handled) {
+        EXPECT_FALSE(handled); // starts False, also for the second pass
+        asked.push_back({index, style});
+        if (index == 1) {
+            color = clRed;
+            handled = true;
+        }
+    };
+    c.PaintToBuffer();
+    // Painting order: tab 2 (behind), tab 1, then the current tab 0; the
+    // disabled tab asks twice: the offset highlight, then the shadow.
+    const std::vector<std::pair<int, TQvTextStyle>> expected = {
+        {2, tsDisabledHighlight}, {2, tsDisabledShadow}, {1, tsUnselected}, {0, tsSelected}};
+    EXPECT_EQ(asked, expected);
+    // The handled colour is the one drawn.
+    const TRect t = c.GetTabRect(1);
+    bool red = false;
+    for (int y = t.Top; y < t.Bottom && !red; ++y)
+        for (int x = t.Left; x < t.Right && !red; ++x)
+            red = (c.BackBuffer().pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+    EXPECT_TRUE(red);
+}
+
+TEST_F(TabPaint, ShadowDarkensTheLastColumnsAndRows)
+{
+    TQvTabControl c;
+    c.resize(120, 80);
+    AddTabs(c, 2);
+    c.SetShowCaptions(false);
+    c.SetTabWidth(30);
+    c.SetTabHeight(18);
+    c.SetBackgroundColor(0xC0C0C0);
+    c.SetTabIndex(0);
+    c.PaintToBuffer();
+    const QImage &b = c.BackBuffer();
+    auto at = [&](int x, int y) { return TColor(RGB(qRed(b.pixel(x, y)), qGreen(b.pixel(x, y)), qBlue(b.pixel(x, y)))); };
+    // Card (0, D, 119, 79): the frame stops two pixels short, the shadow
+    // mixes black into the background there.
+    EXPECT_EQ(at(119, 50), MixColors(clBlack, 0xC0C0C0, 15));
+    EXPECT_EQ(at(118, 50), MixColors(clBlack, 0xC0C0C0, 30));
+    EXPECT_EQ(at(50, 79), MixColors(clBlack, 0xC0C0C0, 15));
+    EXPECT_EQ(at(50, 78), MixColors(clBlack, 0xC0C0C0, 30));
+    c.SetShowShadow(false);
+    c.PaintToBuffer();
+    EXPECT_EQ(at(119, 50), ColorToRGB(clBtnShadow)); // the full frame instead
+}
+
 TEST_F(TabPaint, TransparentShowsTheParentsBackground)
 {
     QWidget parent;
