@@ -2,6 +2,7 @@
 // The shared records of the suite (one per node of the main trees), the
 // class-rule container and the process-wide state.
 #include "platform/vtree/VirtualTree.h"
+#include "util/Colors.h"
 #include "util/StringList.h"
 
 #include <QString>
@@ -13,10 +14,6 @@
 
 class TMemIniFile;
 
-// 0x00BBGGRR, or a system colour (0xFF0000nn) resolved before use.
-using TColor = uint32_t;
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clDefault = 0x20000000;
 
 // Ordinals are stored in files and handed to scripts: keep the order.
 enum TLangItemKind : uint8_t { likProperty = 0, likConstant = 1, likMessage = 2 };
