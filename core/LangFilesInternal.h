@@ -19,8 +19,6 @@ inline const QString kDescription = QStringLiteral("description");
 inline const QString kFileVersion = QStringLiteral("fileversion");
 inline const QString kAuthor = QStringLiteral("author");
 
-void SetError(QString *errorText, const QString &text);
-
 inline bool IsBlank(QChar c)
 {
     return c.unicode() <= 0x20;
