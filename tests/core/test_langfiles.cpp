@@ -12,8 +12,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -154,6 +158,40 @@ TEST(LangFileRead, MissingOrFolderIsAnErrorNamingTheFile)
     const QString fifo = dir.path() + QStringLiteral("/pipe.de.lng");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_TRUE(errorOf(fifo).contains(QStringLiteral("regular file"))); // does not block
+}
+
+TEST(LangFileRead, OnlyTheFirstBytesAreAByteOrderMark)
+{
+    struct TCase
+    {
+        const char *what;
+        QByteArray bytes;
+        QString id, value; // empty id: the file is refused at line 1
+    } cases[] = {
+        {"UTF-8 value and key", "\xEF\xBB\xBF[constants]\r\n\xEF\xBB\xBFK=\xEF\xBB\xBFv\r\n", u"\uFEFFK"_s,
+         u"\uFEFFv"_s},
+        {"UTF-8 twice at the start", "\xEF\xBB\xBF\xEF\xBB\xBF[constants]\r\nK=v\r\n", {}, {}},
+        {"UTF-16LE twice at the start", QByteArray("\xFF\xFE\xFF\xFE[\0c\0]\0\n\0K\0=\0v\0", 18), {}, {}},
+        {"UTF-16BE value", QByteArray("\xFE\xFF\0[\0c\0]\0\n\0K\0=\xFE\xFF", 16), u"c.K"_s, u"\uFEFF"_s},
+        {"UTF-16LE U+FFFE is text", QByteArray("\xFF\xFE[\0c\0]\0\n\0K\0=\0\xFE\xFF", 16), u"c.K"_s, u"\uFFFE"_s},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TLangFileContent content;
+        TErrorList errors;
+        const bool ok = ParseLangFileBytes(c.bytes, u"x.de.lng"_s, content, &errors);
+        if (c.id.isEmpty()) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(errors.Entries().size(), 1u);
+            EXPECT_EQ(errors.Entries()[0].Line, 1);
+            EXPECT_TRUE(errors.Text().startsWith(u"x.de.lng: line 1: expected a section"_s)) << errors.Text().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(ok) << errors.Text().toStdString();
+        ASSERT_EQ(content.Entries.size(), 1u);
+        EXPECT_EQ(content.Entries[0].ID, c.id);
+        EXPECT_EQ(content.Entries[0].Value, c.value);
+    }
 }
 
 TEST(LangFileNames, ParseTable)
@@ -651,6 +689,65 @@ TEST_F(LangFileFixture, NewLangFileWritesHeaderKeepsContentAndAddsColumn)
         << bytes.toStdString();
     EXPECT_EQ(NewLangFile(S, Path("n.de.lng"), false, {}, {}, {}), row);
     LCNames.Clear();
+}
+
+TEST_F(LangFileFixture, NewLangFileLeavesAFileTheReaderRefusesUntouched)
+{
+    struct TCase
+    {
+        const char *what, *name;
+        QByteArray bytes;
+        const char *error;
+    } cases[] = {
+        {"invalid UTF-8 after a mark", "bad.de.lng", "\xEF\xBB\xBF[constants]\r\nA=ok\r\nB=\xC3(\r\n",
+         "line 3: the bytes are not valid UTF-8"},
+        {"UTF-16 cut short", "cut.fr.lng", QByteArray("\xFF\xFE[\0c\0]\0x", 9), "ends in the middle"},
+        {"text without a section", "plain.it.lng", "just text\r\n", "line 1: expected a section"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path(c.name), c.bytes);
+        TErrorList errors;
+        EXPECT_FALSE(NewLangFile(S, c.name, false, "1", "A", "D", &errors));
+        ASSERT_EQ(errors.Errors().size(), 1) << errors.Text().toStdString();
+        EXPECT_TRUE(errors.Text().startsWith(Path(c.name) + ": ")) << errors.Text().toStdString();
+        EXPECT_TRUE(errors.Text().contains(QString::fromUtf8(c.error))) << errors.Text().toStdString();
+        EXPECT_EQ(ReadBytes(Path(c.name)), c.bytes);
+    }
+    // A FIFO is refused without reading it and stays a FIFO.
+    const QString fifo = Path("pipe.de.lng");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TErrorList errors;
+    EXPECT_FALSE(NewLangFile(S, "pipe.de.lng", false, "1", "A", "D", &errors));
+    EXPECT_TRUE(errors.Text().contains("regular file")) << errors.Text().toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 0);
+    EXPECT_FALSE(CurrentProject.Modified);
+}
+
+TEST_F(LangFileFixture, NewLangFileOnAFullDiskKeepsTheOldFile)
+{
+    // A file larger than the process may write: the header rewrite fails
+    // at the flush before the commit, and the old file stays whole.
+    QByteArray old = "[constants]\r\n";
+    for (int i = 0; old.size() < 9000; ++i)
+        old += "Key" + QByteArray::number(i) + "=Some text of the old file\r\n";
+    WriteBytes(Path("full.de.lng"), old);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TErrorList errors;
+    const TNodeHandle row = NewLangFile(S, "full.de.lng", false, "1", "A", "D", &errors);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(row);
+    EXPECT_TRUE(errors.HasErrors());
+    EXPECT_TRUE(errors.Text().contains(Path("full.de.lng"))) << errors.Text().toStdString();
+    EXPECT_EQ(ReadBytes(Path("full.de.lng")), old);
+    EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 0);
 }
 
 TEST_F(LangFileFixture, CreateLanguageFileNextToTheFocusedFile)

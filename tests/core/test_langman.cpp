@@ -208,6 +208,34 @@ TEST_F(LangLoad, UserFileOverridesAndAdds)
     EXPECT_TRUE(m->Constants().Sorted() && m->Properties().Sorted());
 }
 
+TEST_F(LangLoad, KeysAreNamesAndAFeffInsideTheTextIsKept)
+{
+    // Only the first bytes of a file can be a byte-order mark (the helper
+    // writes one); a U+FEFF that begins a key or a value is text.
+    F.Lang(QStringLiteral("App.de.lng"), QStringLiteral("Deutsch"),
+           QStringLiteral("[constants]\r\n\uFEFFMarked=\uFEFFText\r\nStraße=Weg\r\nİ=dotted\r\n"
+                          "[TfrmÄ]\r\nlblÖ.Caption=Ü\r\n"));
+    m->SetLanguageCode(QStringLiteral("de"));
+    ASSERT_TRUE(m->LastError().isEmpty()) << S(m->LastError());
+    struct Case
+    {
+        QString name, expected;
+    } cases[] = {
+        {QStringLiteral("\uFEFFMarked"), QStringLiteral("\uFEFFText")},
+        {QStringLiteral("\uFEFFmarked"), QStringLiteral("\uFEFFText")},
+        {QStringLiteral("Marked"), QStringLiteral("-")},
+        // One comparison of names: ß is not "SS", and upper-casing the key
+        // for the table keeps it one name with what the file says.
+        {QStringLiteral("STRASSE"), QStringLiteral("-")},
+        {QStringLiteral("strasse"), QStringLiteral("-")},
+        {QStringLiteral("straße"), QStringLiteral("Weg")},
+        {QStringLiteral("STRAßE"), QStringLiteral("Weg")},
+        {QStringLiteral("tfrmä.LBLö.caption"), QStringLiteral("Ü")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(m->LangText(c.name, QStringLiteral("-")), c.expected) << S(c.name);
+}
+
 TEST_F(LangLoad, TwoOrdinaryFilesKeepBothEntries)
 {
     F.Lang(QStringLiteral("A.de.lng"), QStringLiteral("Deutsch"), QStringLiteral("[constants]\r\nX=a\r\n"));
