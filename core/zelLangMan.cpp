@@ -139,7 +139,8 @@ void TLangTable::Clear()
 {
     FItems.clear();
     FItems.shrink_to_fit();
-    FIndex.clear();
+    std::vector<uint64_t>().swap(FSlots);
+    FMask = 0;
     FIndexValid = true;
 }
 
@@ -153,12 +154,67 @@ void TLangTable::Sort()
     FSorted = true;
 }
 
+namespace {
+
+constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
+// SameName, with the common case of ASCII text compared inline.
+inline bool SameKey(QStringView a, QStringView b) noexcept
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return SameName(a, b); // folding can change the length only outside ASCII
+    const char16_t *pa = a.utf16(), *pb = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = pa[i], cb = pb[i];
+        if (ca == cb)
+            continue;
+        if ((ca | cb) >= 0x80)
+            return SameName(a.sliced(i), b.sliced(i)); // what came before was ASCII
+        if (ca >= u'A' && ca <= u'Z')
+            ca += 32;
+        if (cb >= u'A' && cb <= u'Z')
+            cb += 32;
+        if (ca != cb)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+uint64_t TLangTable::Hash(QStringView key) noexcept
+{
+    // Spread FNV's bits over the whole word: the slot takes the low bits,
+    // the tag the high ones.
+    uint64_t h = uint64_t(NameHash(key));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+}
+
+void TLangTable::IndexEntry(size_t index) const
+{
+    const uint64_t h = Hash(FItems[index].key);
+    size_t i = size_t(h) & FMask;
+    for (; FSlots[i]; i = (i + 1) & FMask) {
+        const uint64_t slot = FSlots[i];
+        if ((slot & kTagMask) == (h & kTagMask) && SameKey(FItems[size_t(uint32_t(slot)) - 1].key, FItems[index].key))
+            return; // the first of equal keys stays
+    }
+    FSlots[i] = (h & kTagMask) | uint64_t(index + 1);
+}
+
 void TLangTable::BuildIndex() const
 {
-    FIndex.clear();
-    FIndex.reserve(FItems.size());
+    size_t size = 16;
+    while (size < FItems.size() * 2)
+        size *= 2;
+    FSlots.assign(size, 0);
+    FMask = size - 1;
     for (size_t i = 0; i < FItems.size(); ++i)
-        FIndex.emplace(QStringView(FItems[i].key), int(i)); // the first of equal keys stays
+        IndexEntry(i);
     FIndexValid = true;
 }
 
@@ -166,8 +222,12 @@ void TLangTable::Add(const QString &key, const QString &text)
 {
     if (!FSorted) {
         FItems.push_back({key, text});
-        if (FIndexValid)
-            FIndex.emplace(QStringView(FItems.back().key), int(FItems.size() - 1));
+        if (FIndexValid) {
+            if (FItems.size() * 2 > FSlots.size())
+                FIndexValid = false; // grows at the next look-up
+            else
+                IndexEntry(FItems.size() - 1);
+        }
         return;
     }
     auto it = std::upper_bound(FItems.begin(), FItems.end(), key,
@@ -176,12 +236,23 @@ void TLangTable::Add(const QString &key, const QString &text)
     FIndexValid = false; // the positions after it moved
 }
 
-int TLangTable::IndexOf(QStringView key) const
+int TLangTable::IndexOf(QStringView key, uint64_t h) const
 {
     if (!FIndexValid)
         BuildIndex();
-    const auto it = FIndex.find(key);
-    return it == FIndex.end() ? -1 : it->second;
+    if (FItems.empty())
+        return -1;
+    const uint64_t tag = h & kTagMask;
+    for (size_t i = size_t(h) & FMask;; i = (i + 1) & FMask) {
+        const uint64_t slot = FSlots[i];
+        if (!slot)
+            return -1;
+        if ((slot & kTagMask) != tag)
+            continue;
+        const size_t at = size_t(uint32_t(slot)) - 1;
+        if (SameKey(FItems[at].key, key))
+            return int(at);
+    }
 }
 
 void TLangTable::Put(const QString &key, const QString &text)
@@ -483,14 +554,15 @@ QString TLanguageManager::LangText(const QString &name, const QString &def) cons
 {
     if (name.isEmpty())
         return Unescaped(def);
+    const uint64_t hash = TLangTable::Hash(name);
     if (name.front() == u'@') {
-        if (const QString *t = FResourceStrings.Find(name))
+        if (const QString *t = FResourceStrings.Find(name, hash))
             return *t;
         return Unescaped(def);
     }
-    if (const QString *t = FConstants.Find(name))
+    if (const QString *t = FConstants.Find(name, hash))
         return *t;
-    if (const QString *t = FProperties.Find(name))
+    if (const QString *t = FProperties.Find(name, hash))
         return *t;
     return Unescaped(def);
 }

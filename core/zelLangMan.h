@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,16 +48,20 @@ public:
     // belong before the Sort.
     void Add(const QString &key, const QString &text);
     // The first entry with Key (ignoring case), or -1.
-    int IndexOf(QStringView key) const;
+    int IndexOf(QStringView key) const { return IndexOf(key, Hash(key)); }
+    int IndexOf(QStringView key, uint64_t hash) const;
     // Replaces the text of the first entry with Key, or adds one.
     void Put(const QString &key, const QString &text);
     // The first index whose key begins with Prefix (ordinally; sorted
     // tables), or -1.
     int FirstWithPrefix(const QString &prefix) const;
 
-    const QString *Find(QStringView key) const
+    const QString *Find(QStringView key) const { return Find(key, Hash(key)); }
+    // The same with the key's Hash, for a look-up in several tables.
+    static uint64_t Hash(QStringView key) noexcept;
+    const QString *Find(QStringView key, uint64_t hash) const
     {
-        const int i = IndexOf(key);
+        const int i = IndexOf(key, hash);
         return i < 0 ? nullptr : &FItems[size_t(i)].text;
     }
 
@@ -70,10 +73,15 @@ private:
 
     std::vector<TEntry> FItems;
     bool FSorted = false;
-    // Key -> its first index. The views point into the entries' keys,
-    // whose characters do not move with the vector. Rebuilt by the first
-    // look-up after a change that moved entries.
-    mutable std::unordered_map<QStringView, int, TNameHasher, TNameEqual> FIndex;
+    void IndexEntry(size_t index) const;
+
+    // Key -> its first index: open addressing, a slot holding the upper
+    // half of the key's NameHash and the entry's index + 1 (0: free), so
+    // that most slots that do not match are passed without comparing
+    // names. Rebuilt by the first look-up after a change that moved
+    // entries.
+    mutable std::vector<uint64_t> FSlots;
+    mutable size_t FMask = 0;
     mutable bool FIndexValid = true;
 };
 
