@@ -3,6 +3,8 @@
 #include "core/LangFiles.h"
 #include "core/MainState.h"
 #include "util/CodePageUtils.h"
+#include "util/IniFiles.h"
+#include "util/NameCompare.h"
 #include "util/StrUtilsEx.h"
 
 #include <QDir>
@@ -141,6 +143,68 @@ TEST(LangFileRead, FolderCases)
             EXPECT_EQ(Describe(content).toStdString(), expected.toStdString());
         }
     }
+}
+
+// What the INI document reads from a language file, in the reader's terms:
+// the header, and one "kind|ID|value" line per entry, sorted.
+QString DescribeIni(const TMemIniFile &ini)
+{
+    const QString h = LangFileHeaderSection;
+    QString r = QStringLiteral("header=%1\nlanguagename=%2\nrtl=%3\ndescription=%4\nfileversion=%5\nauthor=%6\n")
+                    .arg(ini.SectionExists(h) ? 1 : 0)
+                    .arg(ini.ReadString(h, "languagename"))
+                    .arg(ini.ReadInteger(h, "rtl", 0) != 0 ? 1 : 0)
+                    .arg(ini.ReadString(h, "description"), ini.ReadString(h, "fileversion"),
+                         ini.ReadString(h, "author"));
+    QStringList entries;
+    for (const QString &section : ini.Sections()) {
+        if (SameName(section, h))
+            continue;
+        if (SameName(section, LangFileMessagesSection)) {
+            const QStringList lines = ini.ReadSectionValues(section);
+            for (int i = 0; i + 1 < lines.size(); i += 2)
+                entries << QStringLiteral("M|%1|%2").arg(lines[i], lines[i + 1]);
+            continue;
+        }
+        const bool constants = SameName(section, LangFileConstantsSection);
+        for (const TMemIniFile::TLine &l : *ini.SectionLines(section))
+            if (!l.raw && !l.key.isEmpty())
+                entries << (constants ? QStringLiteral("C|%1|%2").arg(l.key, l.value)
+                                      : QStringLiteral("P|%1.%2|%3").arg(section, l.key, l.value));
+    }
+    entries.sort();
+    return r + entries.join(u'\n');
+}
+
+// The same of the language-file reader's content.
+QString DescribeSorted(const TLangFileContent &c)
+{
+    QStringList lines = Describe(c).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList header = lines.mid(0, 6);
+    QStringList entries = lines.mid(6);
+    entries.sort();
+    return header.join(u'\n') + u'\n' + entries.join(u'\n');
+}
+
+// Both readers of language files give the same keys and values for every
+// file the language-file reader accepts (it refuses what the INI document
+// would read with replacement characters or as nothing).
+TEST(LangFileRead, TheIniDocumentReadsTheSameKeysAndValues)
+{
+    const QStringList cases = QDir(kReadCases).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    int compared = 0;
+    for (const QString &name : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = kReadCases + u'/' + name + QStringLiteral("/input.lng");
+        TLangFileContent content;
+        if (!ReadLangFileContent(file, content))
+            continue;
+        TMemIniFile ini;
+        ASSERT_TRUE(ini.LoadFromFile(file));
+        EXPECT_EQ(DescribeIni(ini).toStdString(), DescribeSorted(content).toStdString());
+        ++compared;
+    }
+    EXPECT_GE(compared, 12);
 }
 
 TEST(LangFileRead, MissingOrFolderIsAnErrorNamingTheFile)

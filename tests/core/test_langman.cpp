@@ -2,6 +2,7 @@
 #include "test_langman_fake.h"
 #include "test_langman_util.h"
 
+#include "platform/vtree/VirtualTree.h"
 #include "util/IniFiles.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,8 @@ TEST_F(LangLoad, UnreadableFileIsReportedAndOthersLoad)
     EXPECT_FALSE(m->LastError().isEmpty());
     EXPECT_FALSE(m->LastError().startsWith(QStringLiteral("\r\n")));
     EXPECT_FALSE(m->LastError().contains(u'\n'));
+    ASSERT_EQ(m->Errors().Errors().size(), 1);
+    EXPECT_EQ(m->Errors().Entries()[0].File, F.File(QStringLiteral("Broken.de.lng")));
     EXPECT_EQ(events, 0);
     EXPECT_EQ(m->LangText(QStringLiteral("X"), {}), QStringLiteral("1"));
     EXPECT_EQ(m->ActiveFiles().size(), 2);
@@ -318,6 +321,10 @@ TEST_F(LangLoad, RightToLeftOnlySwitchesOn)
         F.Lang(QStringLiteral("B.ar.lng"), QStringLiteral("Arabic"), {}, c.second);
         m->SetLanguageCode(QStringLiteral("ar"));
         EXPECT_EQ(m->BiDiMode(), c.expected) << c.first << c.second;
+        // One reading order for the manager and the grid's columns.
+        TVTColumn column;
+        column.BiDiMode = m->BiDiMode();
+        EXPECT_EQ(column.BiDiMode, c.expected);
     }
     // A new language starts left to right again.
     F.Lang(QStringLiteral("A.en.lng"), QStringLiteral("English"), {});
