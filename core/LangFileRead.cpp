@@ -129,15 +129,6 @@ bool CheckUtf16(const QByteArray &bytes, bool bigEndian, int &line, QString &wha
 
 // ---------------------------------------------------------------- reading
 
-inline QStringView Trimmed(const QChar *b, const QChar *e)
-{
-    while (b < e && IsBlank(*b))
-        ++b;
-    while (e > b && IsBlank(e[-1]))
-        --e;
-    return QStringView(b, e - b);
-}
-
 // One line as the INI reading rules see it: trimmed, key and value split
 // at the first "=" and trimmed (key empty and Raw set without "=").
 struct TReadLine
@@ -147,52 +138,89 @@ struct TReadLine
     bool Raw;
 };
 
-// Calls f(lineNumber, trimmedLine, firstEqualSign or nullptr) for every
-// line of text[from, to) that is neither empty nor a comment; stops when
-// f returns false. Lines end at LF, CR LF or CR.
-template <typename F>
-void ForEachTextLine(const QString &text, qsizetype from, qsizetype to, int firstLine, F &&f)
+inline bool IsBlankUnit(char c)
 {
-    const QChar *const data = text.constData();
-    const char16_t *const p = reinterpret_cast<const char16_t *>(data);
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+inline bool IsBlankUnit(char16_t c)
+{
+    return c <= 0x20;
+}
+
+template <typename Ch> inline void TrimUnits(const Ch *&b, const Ch *&e)
+{
+    while (b < e && IsBlankUnit(*b))
+        ++b;
+    while (e > b && IsBlankUnit(e[-1]))
+        --e;
+}
+
+// Calls f(lineNumber, begin, end, firstEqualSign or nullptr) for every
+// line of data[from, to) that is neither empty nor a comment, the line
+// trimmed. Lines end at LF, CR LF or CR. Over UTF-16 text or over UTF-8
+// bytes (whose multi-byte characters hold no byte below 0x80).
+template <typename Ch, typename F>
+void ForEachTextLine(const Ch *data, qsizetype from, qsizetype to, int firstLine, F &&f)
+{
     qsizetype pos = from;
     int line = firstLine - 1;
     while (pos < to) {
         ++line;
         qsizetype eqAt = -1;
-        qsizetype end = FindAny(p, pos, to, u'\n', u'\r', u'=');
-        if (end < to && p[end] == u'=') {
+        qsizetype end = FindAny(data, pos, to, Ch('\n'), Ch('\r'), Ch('='));
+        if (end < to && data[end] == Ch('=')) {
             eqAt = end;
-            end = FindAny(p, end + 1, to, u'\n', u'\r', u'\n');
+            end = FindAny(data, end + 1, to, Ch('\n'), Ch('\r'), Ch('\n'));
         }
-        const QStringView l = Trimmed(data + pos, data + end);
+        const Ch *b = data + pos, *e = data + end;
+        TrimUnits(b, e);
         pos = end + 1;
-        if (end < to && p[end] == u'\r' && end + 1 < to && p[end + 1] == u'\n')
+        if (end < to && data[end] == Ch('\r') && end + 1 < to && data[end + 1] == Ch('\n'))
             ++pos;
-        if (l.isEmpty() || l.front() == u';')
+        if (b == e || *b == Ch(';'))
             continue;
-        if (!f(line, l, eqAt < 0 ? nullptr : data + eqAt))
-            return;
+        f(line, b, e, eqAt < 0 ? nullptr : data + eqAt);
     }
 }
 
-inline TReadLine SplitLine(QStringView l, const QChar *eq)
+inline QStringView View(const char16_t *b, const char16_t *e)
+{
+    return QStringView(b, e - b);
+}
+
+inline TReadLine SplitLine(const char16_t *b, const char16_t *e, const char16_t *eq)
 {
     if (!eq)
-        return TReadLine{QStringView(), l, true};
-    return TReadLine{Trimmed(l.data(), eq), Trimmed(eq + 1, l.data() + l.size()), false};
+        return TReadLine{QStringView(), View(b, e), true};
+    const char16_t *kb = b, *ke = eq, *vb = eq + 1, *ve = e;
+    TrimUnits(kb, ke);
+    TrimUnits(vb, ve);
+    return TReadLine{View(kb, ke), View(vb, ve), false};
 }
 
-inline bool IsSectionLine(QStringView l)
+// The text of a language file while it is read: the decoded text, or for
+// UTF-8 the bytes themselves, decoded a stretch at a time when the lines
+// are applied, so that the whole text never lies in memory twice.
+struct TLangFileSource
 {
-    return l.size() >= 2 && l.front() == u'[' && l.back() == u']';
-}
+    QString Text;
+    QByteArray Utf8; // set instead of Text for UTF-8
 
-// One section of a file while it is read: where its lines are in the
-// decoded text (a repeated name, compared as names, continues the first,
-// so a section can have several stretches), and how many lines it has.
-// Lines are split again when they are applied, so that reading keeps no
-// record per line.
+    bool IsUtf8() const { return !Utf8.isNull(); }
+    QString Decode(qsizetype begin, qsizetype end) const
+    {
+        if (end <= begin)
+            return QString();
+        // A U+FEFF inside the text is text: keep it.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(Utf8.constData() + begin, end - begin));
+    }
+};
+
+// One section of a file while it is read: where its lines are (a repeated
+// name, compared as names, continues the first, so a section can have
+// several stretches), and how many lines it has. Lines are split again
+// when they are applied, so that reading keeps no record per line.
 struct TTextRange
 {
     qsizetype Begin;
@@ -201,17 +229,39 @@ struct TTextRange
 };
 struct TReadSection
 {
-    QStringView Name;
+    QString NameText;
+    QStringView Name; // of NameText
     std::vector<TTextRange> Ranges;
     size_t LineCount = 0;
 
-    template <typename F> void ForEachLine(const QString &text, F &&f) const
+    template <typename F> void ForEachLine(const TLangFileSource &source, F &&f) const
     {
-        for (const TTextRange &r : Ranges)
-            ForEachTextLine(text, r.Begin, r.End, r.FirstLine, [&](int, QStringView l, const QChar *eq) {
-                f(SplitLine(l, eq));
-                return true;
-            });
+        const auto each = [&f](int, const char16_t *b, const char16_t *e, const char16_t *eq) {
+            f(SplitLine(b, e, eq));
+        };
+        if (!source.IsUtf8()) {
+            const char16_t *p = reinterpret_cast<const char16_t *>(source.Text.constData());
+            for (const TTextRange &r : Ranges)
+                ForEachTextLine(p, r.Begin, r.End, r.FirstLine, each);
+            return;
+        }
+        // A line handed out stays valid until the next stretch is done (a
+        // message ID may wait for its text in the next stretch).
+        QString texts[2];
+        int last = 0; // the stretch whose lines were handed out last
+        for (const TTextRange &r : Ranges) {
+            QString &text = texts[last ^ 1];
+            text = source.Decode(r.Begin, r.End);
+            bool any = false;
+            const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+            ForEachTextLine(p, 0, text.size(), r.FirstLine,
+                            [&](int line, const char16_t *b, const char16_t *e, const char16_t *eq) {
+                                any = true;
+                                each(line, b, e, eq);
+                            });
+            if (any)
+                last ^= 1;
+        }
     }
 };
 
@@ -219,37 +269,41 @@ struct TReadSection
 // empty and ";" lines skipped, "[name]" opens a section (a repeated name
 // continues the first), lines before the first section ignored.
 // firstContentLine receives the first line that is neither empty nor a
-// comment (0 when none).
-void SplitSections(const QString &text, std::vector<TReadSection> &sections, int &firstContentLine)
+// comment (0 when none). name turns a section name's units into text.
+template <typename Ch, typename MakeName>
+void SplitSections(const Ch *data, qsizetype n, std::vector<TReadSection> &sections, int &firstContentLine,
+                   MakeName &&name)
 {
     std::unordered_map<QStringView, size_t, TNameHasher, TNameEqual> byName;
     firstContentLine = 0;
-    TReadSection *current = nullptr;
-    const QChar *const data = text.constData();
+    size_t current = size_t(-1);
     // Sections are found first and their stretches closed at the next one.
-    ForEachTextLine(text, 0, text.size(), 1, [&](int line, QStringView l, const QChar *) {
+    ForEachTextLine(data, 0, n, 1, [&](int line, const Ch *b, const Ch *e, const Ch *) {
         if (!firstContentLine)
             firstContentLine = line;
-        if (!IsSectionLine(l)) {
-            if (current)
-                ++current->LineCount;
-            return true;
+        if (!(e - b >= 2 && *b == Ch('[') && e[-1] == Ch(']'))) {
+            if (current != size_t(-1))
+                ++sections[current].LineCount;
+            return;
         }
-        const qsizetype lineStart = l.data() - data;
-        if (current)
-            current->Ranges.back().End = lineStart;
-        const QStringView name = Trimmed(l.data() + 1, l.data() + l.size() - 1);
-        auto it = byName.find(name);
+        if (current != size_t(-1))
+            sections[current].Ranges.back().End = b - data;
+        const Ch *nb = b + 1, *ne = e - 1;
+        TrimUnits(nb, ne);
+        QString text = name(nb, ne);
+        auto it = byName.find(QStringView(text));
         if (it == byName.end()) {
-            it = byName.emplace(name, sections.size()).first;
-            sections.push_back(TReadSection{name, {}, 0});
+            current = sections.size();
+            sections.push_back(TReadSection{std::move(text), {}, {}, 0});
+            TReadSection &s = sections.back();
+            s.Name = QStringView(s.NameText); // the characters stay put when the vector grows
+            byName.emplace(s.Name, current);
+        } else {
+            current = it->second;
         }
-        current = &sections[it->second];
         // The stretch starts after the header line (the rest of this line
         // is the header itself).
-        const qsizetype after = l.data() + l.size() - data;
-        current->Ranges.push_back(TTextRange{after, text.size(), line});
-        return true;
+        sections[current].Ranges.push_back(TTextRange{e - data, n, line});
     });
 }
 
@@ -305,10 +359,10 @@ TJoined WholeLine(const TReadLine &l)
     return {l.Key, l.Value, u'='};
 }
 
-// A language file decoded and split; the views point into Text.
+// A language file split into sections; the lines are read from Source.
 struct TParsedLangFile
 {
-    QString Text;
+    TLangFileSource Source;
     TTextEncoding Encoding;
     std::vector<TReadSection> Sections;
     const TReadSection *Header = nullptr;
@@ -322,19 +376,19 @@ struct TParsedLangFile
     template <typename F> void ForEachEntry(F &&f) const
     {
         if (Constants)
-            Constants->ForEachLine(Text, [&](const TReadLine &l) {
+            Constants->ForEachLine(Source, [&](const TReadLine &l) {
                 if (!l.Raw && !l.Key.isEmpty())
                     f(likConstant, TJoined{l.Key, {}, 0}, TJoined{l.Value, {}, 0});
             });
         for (const TReadSection *s : Forms)
-            s->ForEachLine(Text, [&](const TReadLine &l) {
+            s->ForEachLine(Source, [&](const TReadLine &l) {
                 if (!l.Raw && !l.Key.isEmpty())
                     f(likProperty, TJoined{s->Name, l.Key, u'.'}, TJoined{l.Value, {}, 0});
             });
         if (Messages) {
             bool pending = false;
             TReadLine id{};
-            Messages->ForEachLine(Text, [&](const TReadLine &l) {
+            Messages->ForEachLine(Source, [&](const TReadLine &l) {
                 if (!pending) {
                     id = l;
                     pending = true;
@@ -385,9 +439,27 @@ bool ParseLangFile(const QByteArray &bytes, const QString &fileName, TParsedLang
             return false;
         }
     }
-    parsed.Text = DecodeLangFileText(bytes, encoding);
     int firstContentLine = 0;
-    SplitSections(parsed.Text, parsed.Sections, firstContentLine);
+    if (encoding.kind == TTextEncoding::Utf8) {
+        // Split on the bytes; the mark's bytes are blanks to none of the
+        // rules, so they are skipped by offset.
+        parsed.Source.Utf8 = bytes;
+        const qsizetype mark = bytes.startsWith(encoding.Preamble()) ? encoding.Preamble().size() : 0;
+        const char *p = bytes.constData();
+        const TLangFileSource &source = parsed.Source;
+        SplitSections(p + mark, bytes.size() - mark, parsed.Sections, firstContentLine,
+                      [&](const char *b, const char *e) { return source.Decode(b - p, e - p); });
+        for (TReadSection &s : parsed.Sections)
+            for (TTextRange &r : s.Ranges) {
+                r.Begin += mark;
+                r.End += mark;
+            }
+    } else {
+        parsed.Source.Text = DecodeLangFileText(bytes, encoding);
+        const char16_t *p = reinterpret_cast<const char16_t *>(parsed.Source.Text.constData());
+        SplitSections(p, parsed.Source.Text.size(), parsed.Sections, firstContentLine,
+                      [](const char16_t *b, const char16_t *e) { return QString(reinterpret_cast<const QChar *>(b), e - b); });
+    }
     if (parsed.Sections.empty() && firstContentLine && !anyText) {
         if (errors)
             errors->AddError(fileName, firstContentLine,
@@ -420,7 +492,7 @@ void ReadHeader(const TParsedLangFile &parsed, TLangFileContent &content)
     if (!parsed.Header)
         return;
     // The last line of a key wins.
-    parsed.Header->ForEachLine(parsed.Text, [&](const TReadLine &l) {
+    parsed.Header->ForEachLine(parsed.Source, [&](const TReadLine &l) {
         if (l.Raw)
             return;
         if (SameName(l.Key, kLanguageName))
