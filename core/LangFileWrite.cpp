@@ -5,6 +5,7 @@
 #include "core/LangFilesInternal.h"
 #include "core/MainState.h"
 #include "util/FileUtilsEx.h"
+#include "util/NameCompare.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 
 using namespace langfiles;
 
@@ -155,9 +158,8 @@ TItemPlace ItemPlace(TLangItemKind kind, const QString &id)
 
 QString SectionProblem(QStringView section)
 {
-    if (section.compare(LangFileConstantsSection, Qt::CaseInsensitive) == 0 ||
-        section.compare(LangFileMessagesSection, Qt::CaseInsensitive) == 0 ||
-        section.compare(LangFileHeaderSection, Qt::CaseInsensitive) == 0)
+    if (SameName(section, LangFileConstantsSection) || SameName(section, LangFileMessagesSection) ||
+        SameName(section, LangFileHeaderSection))
         return QStringLiteral("its form class is the name of a reserved section");
     if (!section.isEmpty() && (IsBlank(section.front()) || IsBlank(section.back())))
         return QStringLiteral("its form class begins or ends with a blank");
@@ -449,8 +451,8 @@ struct TFileWriter
 };
 
 // Numbers the sections of one save: 0 constants, 1 messages, then form
-// classes by name as the reader merges them (upper-cased), so that a class
-// spelt in two ways shares one section in every file.
+// classes by name as the reader merges them (compared as names), so that
+// a class spelt in two ways shares one section in every file.
 class TSectionNumbers
 {
 public:
@@ -460,26 +462,21 @@ public:
             return kind == likMessage ? 1 : 0;
         if (FLastNumber >= 0 && place.Section == FLastName)
             return FLastNumber;
-        // A look-up key over the ID's own characters, without a copy.
-        const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(place.Section.utf16()),
-                                                 place.Section.size());
-        auto it = FByName.constFind(raw);
-        if (it == FByName.constEnd()) {
-            const QString name = place.Section.toString();
-            const QString upper = name.toUpper();
-            auto u = FByUpper.constFind(upper);
-            if (u == FByUpper.constEnd())
-                u = FByUpper.insert(upper, FNext++);
-            it = FByName.insert(name, u.value());
+        auto it = FByName.find(place.Section);
+        if (it == FByName.end()) {
+            // The key is a view of a name kept here, which does not move.
+            FNames.push_back(place.Section.toString());
+            it = FByName.emplace(QStringView(FNames.back()), FNext++).first;
         }
-        FLastName = it.key();
-        FLastNumber = it.value();
+        FLastName = it->first;
+        FLastNumber = it->second;
         return FLastNumber;
     }
 
 private:
-    QHash<QString, int> FByName, FByUpper;
-    QString FLastName;
+    std::deque<QString> FNames;
+    std::unordered_map<QStringView, int, TNameHasher, TNameEqual> FByName;
+    QStringView FLastName;
     int FLastNumber = -1;
     int FNext = 2;
 };

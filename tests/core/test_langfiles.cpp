@@ -519,6 +519,29 @@ TEST_F(LangFileFixture, LinesThatWouldBeMisreadAreRefusedAndNamed)
     EXPECT_FALSE(LangLineProblem(likConstant, "[a", "b] ").isEmpty());
 }
 
+TEST_F(LangFileFixture, FormClassesShareASectionWhenTheyAreOneName)
+{
+    const TNodeHandle h = AddFileRow("forms.de.lng");
+    SetValue(likProperty, "TFörm1.L.Caption", h, "a");
+    SetValue(likProperty, "TFÖRM1.M.Caption", h, "b"); // one name with TFörm1
+    SetValue(likProperty, "TStraße.L.Caption", h, "c");
+    SetValue(likProperty, "TSTRASSE.L.Caption", h, "d"); // another name
+    TErrorList errors;
+    ASSERT_TRUE(SaveLangFiles(S, {}, &errors)) << errors.Text().toStdString();
+    const QString text = QString::fromUtf8(ReadBytes(Path("forms.de.lng")));
+    EXPECT_EQ(text.count(u8"[TFörm1]"), 1);
+    EXPECT_FALSE(text.contains(u8"[TFÖRM1]"));
+    EXPECT_EQ(text.count("[TSTRASSE]"), 1);
+    TMainState back;
+    TNodeHandle row;
+    SetLangFileInfoName(*back.vstLangFiles.AddChild(NoNode, &row), Path("forms.de.lng"), CurrentProject.FileName);
+    ASSERT_TRUE(LoadLangFile(back, row));
+    EXPECT_EQ(back.vstLangs.RootNodeCount(), 4);
+    for (const QString &id : QStringList{u8"TFörm1.L.Caption", u8"TFörm1.M.Caption", u8"TStraße.L.Caption",
+                                         u8"TSTRASSE.L.Caption"})
+        EXPECT_TRUE(back.FindItemByID(id)) << id.toStdString();
+}
+
 TEST_F(LangFileFixture, AnsiThatCannotHoldTheTextIsReportedAndTheOldFileKept)
 {
     WriteBytes(Path("j.ja.lng"), "[constants]\r\nOld=1\r\n");
