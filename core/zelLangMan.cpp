@@ -232,8 +232,19 @@ void TLangTable::Add(const QString &key, const QString &text)
     }
     auto it = std::upper_bound(FItems.begin(), FItems.end(), key,
                                [](const QString &k, const TEntry &e) { return KeyLess(k, e.key); });
+    const size_t at = size_t(it - FItems.begin());
     FItems.insert(it, {key, text});
-    FIndexValid = false; // the positions after it moved
+    if (!FIndexValid)
+        return;
+    if (FItems.size() * 2 > FSlots.size()) {
+        FIndexValid = false; // grows at the next look-up
+        return;
+    }
+    // The entries after it moved up by one.
+    for (uint64_t &slot : FSlots)
+        if (slot && size_t(uint32_t(slot)) - 1 >= at)
+            ++slot;
+    IndexEntry(at);
 }
 
 int TLangTable::IndexOf(QStringView key, uint64_t h) const

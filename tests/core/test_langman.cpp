@@ -49,6 +49,12 @@ TEST(LangTable, SortedInsertKeepsPrefixRunsTogether)
     EXPECT_EQ(t.FirstWithPrefix(QStringLiteral("TB.")), 5);
     EXPECT_EQ(t.FirstWithPrefix(QStringLiteral("TC.")), -1);
     EXPECT_EQ(t.IndexOf(QStringLiteral("TA.Q")), -1);
+    // Look-ups follow inserts into the sorted table; keys compare as names.
+    t.Add(QStringLiteral("TA.A"), QStringLiteral("8"));
+    for (int i = 0; i < t.Count(); ++i)
+        if (i == 0 || t.Key(i) != t.Key(i - 1))
+            EXPECT_EQ(t.IndexOf(t.Key(i).toLower()), i) << S(t.Key(i));
+    EXPECT_EQ(t.Find(QStringLiteral("ta.a")) ? *t.Find(QStringLiteral("ta.a")) : QString(), QStringLiteral("8"));
 }
 
 // ---------------------------------------------------------------- finding files
