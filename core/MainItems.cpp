@@ -1,7 +1,7 @@
 // The items grid: rows, language columns, lookups and the ID cache.
 #include "core/MainState.h"
 
-#include "util/NameCompare.h"
+#include "core/NameKeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ uint64_t TItemIDTable::Hash(QStringView id) noexcept
 
 bool TItemIDTable::Equal(QStringView a, QStringView b) noexcept
 {
-    return SameName(a, b);
+    return SameNameKey(a, b);
 }
 
 void TItemIDTable::Clear(bool release)

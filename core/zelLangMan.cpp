@@ -1,6 +1,7 @@
 #include "core/zelLangMan.h"
 
 #include "core/LangFiles.h"
+#include "core/NameKeys.h"
 
 #include "util/IniFiles.h"
 #include "util/Masks.h"
@@ -158,29 +159,6 @@ namespace {
 
 constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
 
-// SameName, with the common case of ASCII text compared inline.
-inline bool SameKey(QStringView a, QStringView b) noexcept
-{
-    const qsizetype n = a.size();
-    if (n != b.size())
-        return SameName(a, b); // folding can change the length only outside ASCII
-    const char16_t *pa = a.utf16(), *pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t ca = pa[i], cb = pb[i];
-        if (ca == cb)
-            continue;
-        if ((ca | cb) >= 0x80)
-            return SameName(a.sliced(i), b.sliced(i)); // what came before was ASCII
-        if (ca >= u'A' && ca <= u'Z')
-            ca += 32;
-        if (cb >= u'A' && cb <= u'Z')
-            cb += 32;
-        if (ca != cb)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 uint64_t TLangTable::Hash(QStringView key) noexcept
@@ -200,7 +178,7 @@ void TLangTable::IndexEntry(size_t index) const
     size_t i = size_t(h) & FMask;
     for (; FSlots[i]; i = (i + 1) & FMask) {
         const uint64_t slot = FSlots[i];
-        if ((slot & kTagMask) == (h & kTagMask) && SameKey(FItems[size_t(uint32_t(slot)) - 1].key, FItems[index].key))
+        if ((slot & kTagMask) == (h & kTagMask) && SameNameKey(FItems[size_t(uint32_t(slot)) - 1].key, FItems[index].key))
             return; // the first of equal keys stays
     }
     FSlots[i] = (h & kTagMask) | uint64_t(index + 1);
@@ -261,7 +239,7 @@ int TLangTable::IndexOf(QStringView key, uint64_t h) const
         if ((slot & kTagMask) != tag)
             continue;
         const size_t at = size_t(uint32_t(slot)) - 1;
-        if (SameKey(FItems[at].key, key))
+        if (SameNameKey(FItems[at].key, key))
             return int(at);
     }
 }
