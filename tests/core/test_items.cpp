@@ -317,6 +317,9 @@ TEST(ItemIDTable, ComparesAndHashesAsTheNameComparison)
         {u"", u""},
         {u"", u"a"},
         {u"Straße", u"STRASSE"},
+        {u"ab\U00010400", u"AB\U00010428"}, // differ in the second unit of a pair
+        {u"\U00010400\U00010400", u"\U00010400\U00010428"},
+        {u"x\u00C4y", u"X\u00E4Y"},
         {u"\u0131", u"i"}, // dotless i
         {u"I", u"i"},
     };
