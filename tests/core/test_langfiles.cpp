@@ -258,6 +258,34 @@ TEST(LangFileRead, OnlyTheFirstBytesAreAByteOrderMark)
     }
 }
 
+// UTF-8 files are split on their bytes, other files on their decoded text:
+// the same text in UTF-8 and in UTF-16 reads alike, also in its errors.
+TEST(LangFileRead, Utf8AndUtf16ReadTheSameText)
+{
+    static const QStringList pieces = {"[", "]", "=", ";", " ", "\t", "\r", "\n", "\r\n", u8"ä", u8"日本",
+                                       "\U0001F600", "\uFEFF", "k", "v", "\r\n[messages]\r\n",
+                                       "\r\n[constants]\r\n", "\r\n[TForm1]\r\n", "\r\n[tform1 ]\r\n",
+                                       "\r\n[quorvel language file]\r\nlanguagename="};
+    QRandomGenerator rng(20261226);
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int n = int(rng.bounded(1, 40));
+        for (int i = 0; i < n; ++i)
+            text += pieces[int(rng.bounded(pieces.size()))];
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray utf8 = "\xEF\xBB\xBF" + text.toUtf8();
+        QByteArray utf16("\xFF\xFE", 2);
+        utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        TLangFileContent a, b;
+        TErrorList ea, eb;
+        const bool okA = ParseLangFileBytes(utf8, "t.lng", a, &ea);
+        const bool okB = ParseLangFileBytes(utf16, "t.lng", b, &eb);
+        ASSERT_EQ(okA, okB) << ea.Text().toStdString() << eb.Text().toStdString();
+        EXPECT_EQ(ea.Text(), eb.Text());
+        EXPECT_EQ(Describe(a).toStdString(), Describe(b).toStdString());
+    }
+}
+
 TEST(LangFileNames, ParseTable)
 {
     struct TCase
