@@ -535,7 +535,7 @@ void TLanguageManager::SetLanguageCode(const QString &code)
         FErrors.AddError(ErrorMessage(e));
     }
     SortTables();
-    if (OnLanguageChanged && FErrors.IsEmpty() && FLanguageCode == code)
+    if (OnLanguageChanged && LastError().isEmpty() && FLanguageCode == code)
         OnLanguageChanged(this);
 }
 

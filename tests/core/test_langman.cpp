@@ -262,12 +262,14 @@ TEST_F(LangLoad, ZipsAreListedButNeverRead)
     EXPECT_TRUE(m->Constants().IsEmpty());
     EXPECT_TRUE(m->LastError().isEmpty()) << S(m->LastError());
     EXPECT_EQ(m->LanguageCode(), QStringLiteral("pt"));
+    EXPECT_EQ(events, 1) << "an empty error text is no error";
 
     // Beside a readable file the zip adds one empty error line.
     F.Lang(QStringLiteral("App.pt.lng"), QStringLiteral("Português"), QStringLiteral("[constants]\r\nX=sim\r\n"));
     F.Write(QStringLiteral("Other.pt.lngz"), QStringLiteral("zip"));
     m->SetLanguageCode(QStringLiteral("pt"));
     EXPECT_EQ(m->LastError(), QStringLiteral("\r\n"));
+    EXPECT_EQ(events, 1);
     EXPECT_EQ(m->LangText(QStringLiteral("X"), {}), QStringLiteral("sim"));
 }
 
