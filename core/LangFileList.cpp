@@ -7,6 +7,7 @@
 #include "core/UserPrompts.h"
 #include "platform/vtree/VTreeUtils.h"
 #include "util/FileBckUtils.h"
+#include "util/NameCompare.h"
 #include "util/StrUtilsEx.h"
 
 #include <QDir>
@@ -21,11 +22,6 @@ namespace {
 ILangFilePrompts *GLangFilePrompts = nullptr;
 
 const QString kInvalidFileNameChars = QStringLiteral("\\/:*?\"<>|;,");
-
-bool SameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 template <typename T, typename F>
 TNodeHandle FindRow(const TVirtualTree<T> &tree, TNodeHandle skip, F match)
@@ -93,14 +89,14 @@ TNodeHandle FindProjectNode(const TMainState &state, const QString &fileName, TN
 {
     if (fileName.isEmpty())
         return NoNode;
-    return FindRow(state.vstProjects, skip, [&](const TProjectInfo &p) { return SameText(p.FileName, fileName); });
+    return FindRow(state.vstProjects, skip, [&](const TProjectInfo &p) { return SameName(p.FileName, fileName); });
 }
 
 TNodeHandle FindLangFileNode(const TMainState &state, const QString &fileName, TNodeHandle skip)
 {
     if (fileName.isEmpty())
         return NoNode;
-    return FindRow(state.vstLangFiles, skip, [&](const TLangFileInfo &f) { return SameText(f.FileName, fileName); });
+    return FindRow(state.vstLangFiles, skip, [&](const TLangFileInfo &f) { return SameName(f.FileName, fileName); });
 }
 
 TNodeHandle FindLangFileByLangCode(const TMainState &state, const QString &code, TNodeHandle start,
@@ -115,7 +111,7 @@ TNodeHandle FindLangFileByLangCode(const TMainState &state, const QString &code,
     }
     for (; n; n = tree.NextNode(n)) {
         const TLangFileInfo &f = TVirtualTree<TLangFileInfo>::DataOf(n);
-        if (SameText(f.LangCode, code) && (fileID.isEmpty() || SameText(f.FileID, fileID)))
+        if (SameName(f.LangCode, code) && (fileID.isEmpty() || SameName(f.FileID, fileID)))
             return n->Handle();
     }
     return NoNode;
@@ -130,8 +126,8 @@ TNodeHandle FindSourceFileNode(const TMainState &state, const QString &name, TNo
     const QString relative = project.isEmpty() ? name : LangFileRelativePath(name, project);
     return FindRow(state.vstVCL, skip, [&](const TVCLFileInfo &f) {
         const QString stored = QString(f.FileName).replace(u'\\', u'/');
-        return SameText(stored, QString(name).replace(u'\\', u'/')) || SameText(stored, absolute) ||
-               SameText(stored, relative);
+        return SameName(stored, QString(name).replace(u'\\', u'/')) || SameName(stored, absolute) ||
+               SameName(stored, relative);
     });
 }
 
@@ -139,7 +135,7 @@ TNodeHandle FindLibraryNode(const TMainState &state, const QString &fileName, TN
 {
     if (fileName.isEmpty())
         return NoNode;
-    return FindRow(state.vstLib, skip, [&](const TLibraryInfo &l) { return SameText(l.FileName, fileName); });
+    return FindRow(state.vstLib, skip, [&](const TLibraryInfo &l) { return SameName(l.FileName, fileName); });
 }
 
 TNodeHandle TLangFileListLink::FindLangFileByLangCode(const QString &code, TNodeHandle start, const QString &fileID)
@@ -158,13 +154,13 @@ int CompareLangFileRows(const TLangFileInfo &a, const TLangFileInfo &b, int colu
 {
     int r;
     if (column == 1) {
-        r = a.LangCode.compare(b.LangCode, Qt::CaseInsensitive);
+        r = CompareNames(a.LangCode, b.LangCode);
         if (r == 0)
-            r = a.FileID.compare(b.FileID, Qt::CaseInsensitive);
+            r = CompareNames(a.FileID, b.FileID);
     } else {
-        r = a.FileID.compare(b.FileID, Qt::CaseInsensitive);
+        r = CompareNames(a.FileID, b.FileID);
         if (r == 0)
-            r = a.LangCode.compare(b.LangCode, Qt::CaseInsensitive);
+            r = CompareNames(a.LangCode, b.LangCode);
     }
     return r;
 }
@@ -303,7 +299,7 @@ bool MoveLangFileTo(const TMainState &state, TNodeHandle row, const QString &new
 
 // ---------------------------------------------------------------- operations
 
-TNodeHandle AddLangFiles(TMainState &state, const QString &names, QStringList *errors)
+TNodeHandle AddLangFiles(TMainState &state, const QString &names, TErrorList *errors)
 {
     if (names.trimmed().isEmpty())
         return NoNode;
@@ -336,9 +332,7 @@ TNodeHandle AddLangFiles(TMainState &state, const QString &names, QStringList *e
                 state.vstLangFiles.SetCheckState(row, TCheckState::csCheckedNormal);
                 SetLangFileInfoName(*info, name, CurrentProject.FileName);
                 info->NotFound = !QFileInfo(name).isFile();
-                QString error;
-                if (!LoadLangFile(state, row, &error) && errors && !error.isEmpty())
-                    *errors << error;
+                LoadLangFile(state, row, errors);
                 state.FireAppEvent(QStringLiteral("OnAfterAddLangFile"), name, row);
                 added = true;
             }
@@ -443,7 +437,7 @@ bool RenameLangFile(TMainState &state, TNodeHandle row, const QString &text, boo
         newPath = LangFileAbsolutePath(text.trimmed(), CurrentProject.FileName);
         if (newPath.isEmpty())
             return false;
-        if (SameText(newPath, info->FileName))
+        if (SameName(newPath, info->FileName))
             return true;
         newID = ParseLangFileName(newPath).FileID;
     } else {
@@ -507,10 +501,10 @@ void TLangFileActions::acAddFileExecute()
         folder = QFileInfo(CurrentProject.FileName).absolutePath();
     if (!prompts || !prompts->OpenLangFiles(AddFileHint, folder, names) || names.isEmpty())
         return;
-    QStringList errors;
+    TErrorList errors;
     AddLangFiles(S, names.join(u'\n'), &errors);
-    if (!errors.isEmpty())
-        ShowError(errors.join(u'\n'));
+    if (!errors.IsEmpty())
+        ShowError(errors.Text());
 }
 
 void TLangFileActions::acNewFileExecute()
@@ -565,9 +559,9 @@ void TLangFileActions::acNewFileExecute()
     // A chosen name without a code keeps the dialog's code.
     if (info->LangCode.isEmpty())
         info->LangCode = edited.LangCode.trimmed().toLower();
-    QString error;
-    if (!WriteLangFileHeader(*info, &error))
-        ShowError(error);
+    TErrorList errors;
+    if (!WriteLangFileHeader(*info, &errors))
+        ShowError(errors.Text());
     info = S.vstLangFiles.Data(row);
     info->NotFound = !QFileInfo(chosen).isFile();
     if (!info->NotFound)

@@ -4,6 +4,7 @@
 // the list's order and group bands, and the commands of the list.
 #include "core/GlobalDefs.h"
 #include "core/MainLinks.h"
+#include "util/ErrorList.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,7 +65,7 @@ TLangFileListHooks &LangFileListHooks();
 // Adds and loads each file of names (separated by line breaks, else by
 // ";" when the text holds one, else by ","); the first row handled, or
 // none. errors receives the files that could not be read.
-TNodeHandle AddLangFiles(TMainState &state, const QString &names, QStringList *errors = nullptr);
+TNodeHandle AddLangFiles(TMainState &state, const QString &names, TErrorList *errors = nullptr);
 // Removes a row; with deleteFile its file goes to the trash (after a
 // backup when backups are on). Items left without any value in a file and
 // without a source file are deleted (itemsRemoved). False when an

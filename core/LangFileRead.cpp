@@ -4,10 +4,14 @@
 
 #include "core/LangFilesInternal.h"
 #include "core/MainState.h"
+#include "util/ErrorList.h"
+#include "util/NameCompare.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QStringDecoder>
+
+#include <unordered_map>
 
 #include <algorithm>
 #include <cstring>
@@ -125,83 +129,182 @@ bool CheckUtf16(const QByteArray &bytes, bool bigEndian, int &line, QString &wha
 
 // ---------------------------------------------------------------- reading
 
-// One section of a file while it is read: its lines as views into the
-// decoded text (key empty and raw set for a line without "=").
+// One line as the INI reading rules see it: trimmed, key and value split
+// at the first "=" and trimmed (key empty and Raw set without "=").
 struct TReadLine
 {
     QStringView Key;
     QStringView Value;
     bool Raw;
 };
-struct TReadSection
-{
-    QStringView Name;
-    std::vector<TReadLine> Lines;
-};
 
-inline QStringView Trimmed(const QChar *b, const QChar *e)
+inline bool IsBlankUnit(char c)
 {
-    while (b < e && IsBlank(*b))
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+inline bool IsBlankUnit(char16_t c)
+{
+    return c <= 0x20;
+}
+
+template <typename Ch> inline void TrimUnits(const Ch *&b, const Ch *&e)
+{
+    while (b < e && IsBlankUnit(*b))
         ++b;
-    while (e > b && IsBlank(e[-1]))
+    while (e > b && IsBlankUnit(e[-1]))
         --e;
+}
+
+// Calls f(lineNumber, begin, end, firstEqualSign or nullptr) for every
+// line of data[from, to) that is neither empty nor a comment, the line
+// trimmed. Lines end at LF, CR LF or CR. Over UTF-16 text or over UTF-8
+// bytes (whose multi-byte characters hold no byte below 0x80).
+template <typename Ch, typename F>
+void ForEachTextLine(const Ch *data, qsizetype from, qsizetype to, int firstLine, F &&f)
+{
+    qsizetype pos = from;
+    int line = firstLine - 1;
+    while (pos < to) {
+        ++line;
+        qsizetype eqAt = -1;
+        qsizetype end = FindAny(data, pos, to, Ch('\n'), Ch('\r'), Ch('='));
+        if (end < to && data[end] == Ch('=')) {
+            eqAt = end;
+            end = FindAny(data, end + 1, to, Ch('\n'), Ch('\r'), Ch('\n'));
+        }
+        const Ch *b = data + pos, *e = data + end;
+        TrimUnits(b, e);
+        pos = end + 1;
+        if (end < to && data[end] == Ch('\r') && end + 1 < to && data[end + 1] == Ch('\n'))
+            ++pos;
+        if (b == e || *b == Ch(';'))
+            continue;
+        f(line, b, e, eqAt < 0 ? nullptr : data + eqAt);
+    }
+}
+
+inline QStringView View(const char16_t *b, const char16_t *e)
+{
     return QStringView(b, e - b);
 }
 
-// Splits the text into sections by the INI reading rules: lines trimmed,
-// empty and ";" lines skipped, "[name]" opens a section (a repeated name,
-// compared without case, continues the first), lines before the first
-// section ignored, key and value split at the first "=" and trimmed.
-// firstContentLine receives the first line that is neither empty nor a
-// comment (0 when none).
-void SplitSections(const QString &text, std::vector<TReadSection> &sections, int &firstContentLine)
+inline TReadLine SplitLine(const char16_t *b, const char16_t *e, const char16_t *eq)
 {
-    QHash<QString, int> byName;
-    firstContentLine = 0;
-    const QChar *const data = text.constData();
-    const char16_t *const p = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype n = text.size();
-    TReadSection *current = nullptr;
-    qsizetype pos = 0;
-    int line = 0;
-    while (pos < n) {
-        ++line;
-        // The line's end and its first "=".
-        qsizetype eqAt = -1;
-        qsizetype end = FindAny(p, pos, n, u'\n', u'\r', u'=');
-        if (end < n && p[end] == u'=') {
-            eqAt = end;
-            end = FindAny(p, end + 1, n, u'\n', u'\r', u'\n');
+    if (!eq)
+        return TReadLine{QStringView(), View(b, e), true};
+    const char16_t *kb = b, *ke = eq, *vb = eq + 1, *ve = e;
+    TrimUnits(kb, ke);
+    TrimUnits(vb, ve);
+    return TReadLine{View(kb, ke), View(vb, ve), false};
+}
+
+// The text of a language file while it is read: the decoded text, or for
+// UTF-8 the bytes themselves, decoded a stretch at a time when the lines
+// are applied, so that the whole text never lies in memory twice.
+struct TLangFileSource
+{
+    QString Text;
+    QByteArray Utf8; // set instead of Text for UTF-8
+
+    bool IsUtf8() const { return !Utf8.isNull(); }
+    QString Decode(qsizetype begin, qsizetype end) const
+    {
+        if (end <= begin)
+            return QString();
+        // A U+FEFF inside the text is text: keep it.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(Utf8.constData() + begin, end - begin));
+    }
+};
+
+// One section of a file while it is read: where its lines are (a repeated
+// name, compared as names, continues the first, so a section can have
+// several stretches), and how many lines it has. Lines are split again
+// when they are applied, so that reading keeps no record per line.
+struct TTextRange
+{
+    qsizetype Begin;
+    qsizetype End;
+    int FirstLine;
+};
+struct TReadSection
+{
+    QString NameText;
+    QStringView Name; // of NameText
+    std::vector<TTextRange> Ranges;
+    size_t LineCount = 0;
+
+    template <typename F> void ForEachLine(const TLangFileSource &source, F &&f) const
+    {
+        const auto each = [&f](int, const char16_t *b, const char16_t *e, const char16_t *eq) {
+            f(SplitLine(b, e, eq));
+        };
+        if (!source.IsUtf8()) {
+            const char16_t *p = reinterpret_cast<const char16_t *>(source.Text.constData());
+            for (const TTextRange &r : Ranges)
+                ForEachTextLine(p, r.Begin, r.End, r.FirstLine, each);
+            return;
         }
-        const QStringView l = Trimmed(data + pos, data + end);
-        pos = end + 1;
-        if (end < n && p[end] == u'\r' && end + 1 < n && p[end + 1] == u'\n')
-            ++pos;
-        if (l.isEmpty() || l.front() == u';')
-            continue;
-        if (!firstContentLine)
-            firstContentLine = line;
-        if (l.front() == u'[' && l.back() == u']' && l.size() >= 2) {
-            const QStringView name = Trimmed(l.data() + 1, l.data() + l.size() - 1);
-            const QString key = name.toString().toUpper();
-            auto it = byName.constFind(key);
-            if (it == byName.constEnd()) {
-                it = byName.insert(key, int(sections.size()));
-                sections.push_back(TReadSection{name, {}});
-            }
-            current = &sections[size_t(it.value())];
-            continue;
-        }
-        if (!current)
-            continue;
-        if (eqAt < 0) {
-            current->Lines.push_back(TReadLine{QStringView(), l, true});
-        } else {
-            const QChar *eq = data + eqAt;
-            current->Lines.push_back(
-                TReadLine{Trimmed(l.data(), eq), Trimmed(eq + 1, l.data() + l.size()), false});
+        // A line handed out stays valid until the next stretch is done (a
+        // message ID may wait for its text in the next stretch).
+        QString texts[2];
+        int last = 0; // the stretch whose lines were handed out last
+        for (const TTextRange &r : Ranges) {
+            QString &text = texts[last ^ 1];
+            text = source.Decode(r.Begin, r.End);
+            bool any = false;
+            const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+            ForEachTextLine(p, 0, text.size(), r.FirstLine,
+                            [&](int line, const char16_t *b, const char16_t *e, const char16_t *eq) {
+                                any = true;
+                                each(line, b, e, eq);
+                            });
+            if (any)
+                last ^= 1;
         }
     }
+};
+
+// Splits the text into sections by the INI reading rules: lines trimmed,
+// empty and ";" lines skipped, "[name]" opens a section (a repeated name
+// continues the first), lines before the first section ignored.
+// firstContentLine receives the first line that is neither empty nor a
+// comment (0 when none). name turns a section name's units into text.
+template <typename Ch, typename MakeName>
+void SplitSections(const Ch *data, qsizetype n, std::vector<TReadSection> &sections, int &firstContentLine,
+                   MakeName &&name)
+{
+    std::unordered_map<QStringView, size_t, TNameHasher, TNameEqual> byName;
+    firstContentLine = 0;
+    size_t current = size_t(-1);
+    // Sections are found first and their stretches closed at the next one.
+    ForEachTextLine(data, 0, n, 1, [&](int line, const Ch *b, const Ch *e, const Ch *) {
+        if (!firstContentLine)
+            firstContentLine = line;
+        if (!(e - b >= 2 && *b == Ch('[') && e[-1] == Ch(']'))) {
+            if (current != size_t(-1))
+                ++sections[current].LineCount;
+            return;
+        }
+        if (current != size_t(-1))
+            sections[current].Ranges.back().End = b - data;
+        const Ch *nb = b + 1, *ne = e - 1;
+        TrimUnits(nb, ne);
+        QString text = name(nb, ne);
+        auto it = byName.find(QStringView(text));
+        if (it == byName.end()) {
+            current = sections.size();
+            sections.push_back(TReadSection{std::move(text), {}, {}, 0});
+            TReadSection &s = sections.back();
+            s.Name = QStringView(s.NameText); // the characters stay put when the vector grows
+            byName.emplace(s.Name, current);
+        } else {
+            current = it->second;
+        }
+        // The stretch starts after the header line (the rest of this line
+        // is the header itself).
+        sections[current].Ranges.push_back(TTextRange{e - data, n, line});
+    });
 }
 
 // "1", "true" or another non-zero number; anything else is off.
@@ -256,10 +359,10 @@ TJoined WholeLine(const TReadLine &l)
     return {l.Key, l.Value, u'='};
 }
 
-// A language file decoded and split; the views point into Text.
+// A language file split into sections; the lines are read from Source.
 struct TParsedLangFile
 {
-    QString Text;
+    TLangFileSource Source;
     TTextEncoding Encoding;
     std::vector<TReadSection> Sections;
     const TReadSection *Header = nullptr;
@@ -273,64 +376,111 @@ struct TParsedLangFile
     template <typename F> void ForEachEntry(F &&f) const
     {
         if (Constants)
-            for (const TReadLine &l : Constants->Lines)
+            Constants->ForEachLine(Source, [&](const TReadLine &l) {
                 if (!l.Raw && !l.Key.isEmpty())
                     f(likConstant, TJoined{l.Key, {}, 0}, TJoined{l.Value, {}, 0});
+            });
         for (const TReadSection *s : Forms)
-            for (const TReadLine &l : s->Lines)
+            s->ForEachLine(Source, [&](const TReadLine &l) {
                 if (!l.Raw && !l.Key.isEmpty())
                     f(likProperty, TJoined{s->Name, l.Key, u'.'}, TJoined{l.Value, {}, 0});
-        if (Messages)
-            for (size_t i = 0; i + 1 < Messages->Lines.size(); i += 2)
-                f(likMessage, WholeLine(Messages->Lines[i]), WholeLine(Messages->Lines[i + 1]));
+            });
+        if (Messages) {
+            bool pending = false;
+            TReadLine id{};
+            Messages->ForEachLine(Source, [&](const TReadLine &l) {
+                if (!pending) {
+                    id = l;
+                    pending = true;
+                    return;
+                }
+                pending = false;
+                f(likMessage, WholeLine(id), WholeLine(l));
+            });
+        }
     }
 };
 
-bool ParseLangFile(const QByteArray &bytes, const QString &fileName, TParsedLangFile &parsed, QString *errorText)
+// The text after the byte-order mark. Only the first bytes of a file can
+// be a mark: a U+FEFF after it is part of the text and stays.
+QString DecodeLangFileText(const QByteArray &bytes, const TTextEncoding &encoding)
+{
+    QStringConverter::Encoding unicode;
+    switch (encoding.kind) {
+    case TTextEncoding::Utf8: unicode = QStringConverter::Utf8; break;
+    case TTextEncoding::Utf16LE: unicode = QStringConverter::Utf16LE; break;
+    case TTextEncoding::Utf16BE: unicode = QStringConverter::Utf16BE; break;
+    default: return DecodeText(bytes, encoding);
+    }
+    const qsizetype mark = bytes.startsWith(encoding.Preamble()) ? encoding.Preamble().size() : 0;
+    QStringDecoder decoder(unicode, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes).sliced(mark));
+}
+
+bool ParseLangFile(const QByteArray &bytes, const QString &fileName, TParsedLangFile &parsed, TErrorList *errors,
+                   bool anyText = false)
 {
     const TTextEncoding encoding = DetectEncoding(bytes);
     if (encoding.kind == TTextEncoding::Utf8) {
         const qsizetype bad = FirstInvalidUtf8(bytes, 3);
         if (bad >= 0) {
-            SetError(errorText, QStringLiteral("%1: line %2: the bytes are not valid UTF-8 although the file "
-                                               "begins with a UTF-8 byte-order mark")
-                                    .arg(fileName)
-                                    .arg(LineOfOffset(bytes, bad)));
+            if (errors)
+                errors->AddError(fileName, LineOfOffset(bytes, bad),
+                                 QStringLiteral("the bytes are not valid UTF-8 although the file begins with a "
+                                                "UTF-8 byte-order mark"));
             return false;
         }
     } else if (encoding.kind == TTextEncoding::Utf16LE || encoding.kind == TTextEncoding::Utf16BE) {
         int line = 1;
         QString what;
         if (!CheckUtf16(bytes, encoding.kind == TTextEncoding::Utf16BE, line, what)) {
-            SetError(errorText, QStringLiteral("%1: line %2: %3").arg(fileName).arg(line).arg(what));
+            if (errors)
+                errors->AddError(fileName, line, what);
             return false;
         }
     }
-    parsed.Text = DecodeText(bytes, encoding);
     int firstContentLine = 0;
-    SplitSections(parsed.Text, parsed.Sections, firstContentLine);
-    if (parsed.Sections.empty() && firstContentLine) {
-        SetError(errorText, QStringLiteral("%1: line %2: expected a section such as \"[%3]\"; this is not "
-                                           "a language file")
-                                .arg(fileName)
-                                .arg(firstContentLine)
-                                .arg(LangFileHeaderSection));
+    if (encoding.kind == TTextEncoding::Utf8) {
+        // Split on the bytes; the mark's bytes are blanks to none of the
+        // rules, so they are skipped by offset.
+        parsed.Source.Utf8 = bytes;
+        const qsizetype mark = bytes.startsWith(encoding.Preamble()) ? encoding.Preamble().size() : 0;
+        const char *p = bytes.constData();
+        const TLangFileSource &source = parsed.Source;
+        SplitSections(p + mark, bytes.size() - mark, parsed.Sections, firstContentLine,
+                      [&](const char *b, const char *e) { return source.Decode(b - p, e - p); });
+        for (TReadSection &s : parsed.Sections)
+            for (TTextRange &r : s.Ranges) {
+                r.Begin += mark;
+                r.End += mark;
+            }
+    } else {
+        parsed.Source.Text = DecodeLangFileText(bytes, encoding);
+        const char16_t *p = reinterpret_cast<const char16_t *>(parsed.Source.Text.constData());
+        SplitSections(p, parsed.Source.Text.size(), parsed.Sections, firstContentLine,
+                      [](const char16_t *b, const char16_t *e) { return QString(reinterpret_cast<const QChar *>(b), e - b); });
+    }
+    if (parsed.Sections.empty() && firstContentLine && !anyText) {
+        if (errors)
+            errors->AddError(fileName, firstContentLine,
+                             QStringLiteral("expected a section such as \"[%1]\"; this is not a language file")
+                                 .arg(LangFileHeaderSection));
         return false;
     }
     parsed.Encoding = encoding;
     for (const TReadSection &s : parsed.Sections) {
-        parsed.LineCount += s.Lines.size();
-        if (s.Name.compare(LangFileHeaderSection, Qt::CaseInsensitive) == 0)
+        parsed.LineCount += s.LineCount;
+        if (SameName(s.Name, LangFileHeaderSection))
             parsed.Header = &s;
-        else if (s.Name.compare(LangFileConstantsSection, Qt::CaseInsensitive) == 0)
+        else if (SameName(s.Name, LangFileConstantsSection))
             parsed.Constants = &s;
-        else if (s.Name.compare(LangFileMessagesSection, Qt::CaseInsensitive) == 0)
+        else if (SameName(s.Name, LangFileMessagesSection))
             parsed.Messages = &s;
         else
             parsed.Forms.push_back(&s);
     }
     std::stable_sort(parsed.Forms.begin(), parsed.Forms.end(), [](const TReadSection *a, const TReadSection *b) {
-        return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
+        return CompareNames(a->Name, b->Name) < 0;
     });
     return true;
 }
@@ -342,55 +492,52 @@ void ReadHeader(const TParsedLangFile &parsed, TLangFileContent &content)
     if (!parsed.Header)
         return;
     // The last line of a key wins.
-    for (const TReadLine &l : parsed.Header->Lines) {
+    parsed.Header->ForEachLine(parsed.Source, [&](const TReadLine &l) {
         if (l.Raw)
-            continue;
-        if (l.Key.compare(kLanguageName, Qt::CaseInsensitive) == 0)
+            return;
+        if (SameName(l.Key, kLanguageName))
             content.LangName = l.Value.toString();
-        else if (l.Key.compare(kRtl, Qt::CaseInsensitive) == 0)
+        else if (SameName(l.Key, kRtl))
             content.BiDiRTL = ReadFlag(l.Value);
-        else if (l.Key.compare(kFileVersion, Qt::CaseInsensitive) == 0)
+        else if (SameName(l.Key, kFileVersion))
             content.Version = l.Value.toString();
-        else if (l.Key.compare(kAuthor, Qt::CaseInsensitive) == 0)
+        else if (SameName(l.Key, kAuthor))
             content.Author = l.Value.toString();
-        else if (l.Key.compare(kDescription, Qt::CaseInsensitive) == 0)
+        else if (SameName(l.Key, kDescription))
             content.Description = l.Value.toString();
-    }
+    });
 }
 
-bool ReadLangFileBytes(const QString &fileName, QByteArray &bytes, QString *errorText)
+bool ReadLangFileBytes(const QString &fileName, QByteArray &bytes, TErrorList *errors)
 {
+    const auto fail = [&](const QString &why) {
+        if (errors)
+            errors->AddError(fileName, QStringLiteral("cannot read the file: %1").arg(why));
+        return false;
+    };
     QFile f(fileName);
     const QFileInfo info(fileName);
-    if (info.isDir()) {
-        SetError(errorText, QStringLiteral("%1: cannot read the file: it is a folder").arg(fileName));
-        return false;
-    }
+    if (info.isDir())
+        return fail(QStringLiteral("it is a folder"));
     // Pipes and devices would block or never end.
-    if (info.exists() && !info.isFile()) {
-        SetError(errorText, QStringLiteral("%1: cannot read the file: it is not a regular file").arg(fileName));
-        return false;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        SetError(errorText, QStringLiteral("%1: cannot read the file: %2").arg(fileName, f.errorString()));
-        return false;
-    }
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("it is not a regular file"));
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(f.errorString());
     bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        SetError(errorText, QStringLiteral("%1: cannot read the file: %2").arg(fileName, f.errorString()));
-        return false;
-    }
+    if (f.error() != QFileDevice::NoError)
+        return fail(f.errorString());
     return true;
 }
 
 } // namespace
 
 bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangFileContent &content,
-                        QString *errorText)
+                        TErrorList *errors, bool anyText)
 {
     content = TLangFileContent();
     TParsedLangFile parsed;
-    if (!ParseLangFile(bytes, fileName, parsed, errorText))
+    if (!ParseLangFile(bytes, fileName, parsed, errors, anyText))
         return false;
     ReadHeader(parsed, content);
     content.Entries.reserve(parsed.LineCount);
@@ -400,15 +547,28 @@ bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangF
     return true;
 }
 
-bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, QString *errorText)
+bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, TErrorList *errors, bool anyText)
 {
     QByteArray bytes;
-    if (!ReadLangFileBytes(fileName, bytes, errorText))
+    if (!ReadLangFileBytes(fileName, bytes, errors))
         return false;
-    return ParseLangFileBytes(bytes, fileName, content, errorText);
+    return ParseLangFileBytes(bytes, fileName, content, errors, anyText);
 }
 
-bool LoadLangFile(TMainState &state, TNodeHandle row, QString *errorText)
+bool ReadLangFileHeader(const QString &fileName, TLangFileContent &content, TErrorList *errors, bool anyText)
+{
+    content = TLangFileContent();
+    TParsedLangFile parsed;
+    {
+        QByteArray bytes;
+        if (!ReadLangFileBytes(fileName, bytes, errors) || !ParseLangFile(bytes, fileName, parsed, errors, anyText))
+            return false;
+    }
+    ReadHeader(parsed, content);
+    return true;
+}
+
+bool LoadLangFile(TMainState &state, TNodeHandle row, TErrorList *errors)
 {
     TLangFileInfo *info = state.vstLangFiles.Data(row);
     if (!info)
@@ -426,18 +586,16 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, QString *errorText)
         return false;
 
     TParsedLangFile parsed;
-    QString error;
     bool read;
     {
         QByteArray bytes;
-        read = ReadLangFileBytes(fileName, bytes, &error) && ParseLangFile(bytes, fileName, parsed, &error);
+        read = ReadLangFileBytes(fileName, bytes, errors) && ParseLangFile(bytes, fileName, parsed, errors);
     }
     info = state.vstLangFiles.Data(row);
     if (!info)
         return false;
     if (!read) {
         info->NotFound = true;
-        SetError(errorText, error);
         state.FireAppEvent(QStringLiteral("OnAfterLoadLangFile"), fileName, row);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/LangFilesInternal.h"
 #include "core/MainState.h"
 #include "util/FileUtilsEx.h"
+#include "util/NameCompare.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 
 using namespace langfiles;
 
@@ -107,8 +110,6 @@ QString KeyProblem(QStringView key)
         return QStringLiteral("its ID begins or ends with a blank");
     if (key.front() == u';')
         return QStringLiteral("its ID begins with \";\"");
-    if (key.front() == u'[')
-        return QStringLiteral("its ID begins with \"[\"");
     return {};
 }
 
@@ -126,8 +127,8 @@ QString MessageIDProblem(QStringView line)
         return QStringLiteral("its ID is empty");
     if (line[b] == u';')
         return QStringLiteral("its ID begins with \";\"");
-    if (line[b] == u'[')
-        return QStringLiteral("its ID begins with \"[\"");
+    if (line[b] == u'[' && line[e - 1] == u']' && e - b >= 2)
+        return QStringLiteral("its ID begins with \"[\" and ends with \"]\"");
     if (line.contains(u'\r') || line.contains(u'\n'))
         return QStringLiteral("its ID holds a line break");
     if (b != 0 || e != line.size())
@@ -161,9 +162,8 @@ TItemPlace ItemPlace(TLangItemKind kind, const QString &id)
 
 QString SectionProblem(QStringView section)
 {
-    if (section.compare(LangFileConstantsSection, Qt::CaseInsensitive) == 0 ||
-        section.compare(LangFileMessagesSection, Qt::CaseInsensitive) == 0 ||
-        section.compare(LangFileHeaderSection, Qt::CaseInsensitive) == 0)
+    if (SameName(section, LangFileConstantsSection) || SameName(section, LangFileMessagesSection) ||
+        SameName(section, LangFileHeaderSection))
         return QStringLiteral("its form class is the name of a reserved section");
     if (!section.isEmpty() && (IsBlank(section.front()) || IsBlank(section.back())))
         return QStringLiteral("its form class begins or ends with a blank");
@@ -195,11 +195,30 @@ QString PlaceProblem(TLangItemKind kind, const TItemPlace &place)
 struct TValueScan
 {
     bool LineBreak = false;      // holds CR or LF (written as "\n")
+    bool LoneLineBreak = false;  // a CR or LF that is not part of CR LF (reads back as CR LF)
+    bool LoneSurrogate = false;  // a UTF-16 surrogate without its partner (written as "?")
     bool Blank = true;           // nothing that survives the trim
     bool OuterBlanks = false;    // leading or trailing blanks
-    char16_t First = 0;          // first character kept
+    char16_t First = 0;          // first character kept, as written
+    char16_t Last = 0;           // last character kept, as written
     bool BlanksAroundEq = false; // blanks next to the first "=" of the trimmed text
 };
+
+// Whether text holds a surrogate without its partner.
+bool HasLoneSurrogate(QStringView text)
+{
+    if (!HasSurrogate(text))
+        return false;
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(p[i]))
+            return true;
+    }
+    return false;
+}
 
 TValueScan ScanValue(QStringView value)
 {
@@ -216,31 +235,44 @@ TValueScan ScanValue(QStringView value)
         return r;
     r.Blank = false;
     r.First = IsLineBreak(p[b]) ? u'\\' : p[b];
+    r.Last = IsLineBreak(p[e - 1]) ? u'n' : p[e - 1];
+    r.LoneSurrogate = HasLoneSurrogate(value);
     qsizetype eq = -1;
     for (qsizetype i = FindAny(p, b, e, u'=', u'\r', u'\n'); i < e; i = FindAny(p, i + 1, e, u'=', u'\r', u'\n')) {
-        if (p[i] != u'=')
-            r.LineBreak = true;
-        else if (eq < 0)
-            eq = i;
-        if (eq >= 0 && r.LineBreak)
-            break;
+        if (p[i] == u'=') {
+            if (eq < 0)
+                eq = i;
+            continue;
+        }
+        r.LineBreak = true;
+        if (p[i] == u'\r' && i + 1 < e && p[i + 1] == u'\n')
+            ++i;
+        else
+            r.LoneLineBreak = true;
     }
     if (eq >= 0)
         r.BlanksAroundEq = (eq > b && IsTrimmedBlank(p[eq - 1])) || (eq + 1 < e && IsTrimmedBlank(p[eq + 1]));
     return r;
 }
 
-// A value the layout cannot hold at all (message texts only).
-QString ValueProblem(TLangItemKind kind, const TValueScan &scan)
+// A value the layout cannot hold at all: a message text that would read
+// back as nothing, a comment or a section, and a constant or property
+// whose line would read back as a section (key beginning with "[", value
+// ending with "]").
+QString ValueProblem(TLangItemKind kind, QStringView key, const TValueScan &scan)
 {
-    if (kind != likMessage)
+    if (kind != likMessage) {
+        if (!key.isEmpty() && key.front() == u'[' && !scan.Blank && scan.Last == u']')
+            return QStringLiteral("its ID begins with \"[\" and its text ends with \"]\": the line would "
+                                  "read back as a section");
         return {};
+    }
     if (scan.Blank)
         return QStringLiteral("its text is empty");
     if (scan.First == u';')
         return QStringLiteral("its text begins with \";\"");
-    if (scan.First == u'[')
-        return QStringLiteral("its text begins with \"[\"");
+    if (scan.First == u'[' && scan.Last == u']')
+        return QStringLiteral("its text begins with \"[\" and ends with \"]\"");
     return {};
 }
 
@@ -255,7 +287,22 @@ QString ValueWarning(TLangItemKind kind, const TValueScan &scan)
             r += QStringLiteral("; ");
         r += QStringLiteral("the blanks around the first \"=\" of its text are not kept");
     }
+    const auto add = [&r](const QString &what) {
+        if (!r.isEmpty())
+            r += QStringLiteral("; ");
+        r += what;
+    };
+    if (scan.LoneLineBreak)
+        add(QStringLiteral("a lone CR or LF is written as \"\\n\" and reads back as CR LF"));
+    if (scan.LoneSurrogate)
+        add(QStringLiteral("a lone UTF-16 surrogate is written as \"?\""));
     return r;
+}
+
+// Whether the value reads back otherwise than it stands.
+inline bool ValueChanges(const TValueScan &scan)
+{
+    return scan.OuterBlanks || scan.BlanksAroundEq || scan.LoneLineBreak || scan.LoneSurrogate;
 }
 
 } // namespace
@@ -264,10 +311,11 @@ QString ValueWarning(TLangItemKind kind, const TValueScan &scan)
 
 QString LangLineProblem(TLangItemKind kind, const QString &id, const QString &value)
 {
-    const QString p = PlaceProblem(kind, ItemPlace(kind, id));
+    const TItemPlace place = ItemPlace(kind, id);
+    const QString p = PlaceProblem(kind, place);
     if (!p.isEmpty())
         return p;
-    return ValueProblem(kind, ScanValue(value));
+    return ValueProblem(kind, place.Key, ScanValue(value));
 }
 
 QString LangLineWarning(TLangItemKind kind, const QString &id, const QString &value)
@@ -407,8 +455,8 @@ struct TFileWriter
 };
 
 // Numbers the sections of one save: 0 constants, 1 messages, then form
-// classes by name as the reader merges them (upper-cased), so that a class
-// spelt in two ways shares one section in every file.
+// classes by name as the reader merges them (compared as names), so that
+// a class spelt in two ways shares one section in every file.
 class TSectionNumbers
 {
 public:
@@ -418,26 +466,21 @@ public:
             return kind == likMessage ? 1 : 0;
         if (FLastNumber >= 0 && place.Section == FLastName)
             return FLastNumber;
-        // A look-up key over the ID's own characters, without a copy.
-        const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(place.Section.utf16()),
-                                                 place.Section.size());
-        auto it = FByName.constFind(raw);
-        if (it == FByName.constEnd()) {
-            const QString name = place.Section.toString();
-            const QString upper = name.toUpper();
-            auto u = FByUpper.constFind(upper);
-            if (u == FByUpper.constEnd())
-                u = FByUpper.insert(upper, FNext++);
-            it = FByName.insert(name, u.value());
+        auto it = FByName.find(place.Section);
+        if (it == FByName.end()) {
+            // The key is a view of a name kept here, which does not move.
+            FNames.push_back(place.Section.toString());
+            it = FByName.emplace(QStringView(FNames.back()), FNext++).first;
         }
-        FLastName = it.key();
-        FLastNumber = it.value();
+        FLastName = it->first;
+        FLastNumber = it->second;
         return FLastNumber;
     }
 
 private:
-    QHash<QString, int> FByName, FByUpper;
-    QString FLastName;
+    std::deque<QString> FNames;
+    std::unordered_map<QStringView, int, TNameHasher, TNameEqual> FByName;
+    QStringView FLastName;
     int FLastNumber = -1;
     int FNext = 2;
 };
@@ -522,12 +565,12 @@ void FillDocuments(TMainState &state, const TLangSaveOptions &options, std::vect
                 continue;
             }
             const TValueScan scan = ScanValue(v.Text);
-            const QString problem = ValueProblem(item.Kind, scan);
+            const QString problem = ValueProblem(item.Kind, place.Key, scan);
             if (!problem.isEmpty()) {
                 w.Refused << QStringLiteral("item \"%1\" not written: %2").arg(item.ID, problem);
                 continue;
             }
-            if (scan.OuterBlanks || scan.BlanksAroundEq) {
+            if (ValueChanges(scan)) {
                 const QString change = ValueWarning(item.Kind, scan);
                 if (!change.isEmpty())
                     w.Warnings << QStringLiteral("item \"%1\": %2").arg(item.ID, change);
@@ -588,33 +631,36 @@ QStringList AdditionalFolders()
 
 } // namespace
 
-QString BuildLangFileText(TMainState &state, TNodeHandle row, const TLangSaveOptions &options, QStringList *refused,
-                          QStringList *warnings)
+QString BuildLangFileText(TMainState &state, TNodeHandle row, const TLangSaveOptions &options, TErrorList *problems)
 {
     if (!state.vstLangFiles.IsValid(row))
         return {};
     std::vector<TFileWriter> writers(1);
     writers[0].Row = row;
     FillDocuments(state, options, writers, false);
-    if (refused)
-        *refused = writers[0].Refused;
-    if (warnings)
-        *warnings = writers[0].Warnings;
+    if (problems) {
+        const QString fileName = state.vstLangFiles.Data(row)->FileName;
+        for (const QString &r : std::as_const(writers[0].Refused))
+            problems->AddError(fileName, r);
+        for (const QString &w : std::as_const(writers[0].Warnings))
+            problems->AddWarning(fileName, w);
+    }
     return writers[0].Text();
 }
 
-TLangSaveResult SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringList *errors)
+bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, TErrorList *errors)
 {
-    TLangSaveResult result;
-    QStringList &problems = result.Errors;
+    TErrorList own;
+    TErrorList &problems = errors ? *errors : own;
+    const size_t before = problems.Entries().size();
     std::vector<TFileWriter> writers;
     for (TVTNode *n = state.vstLangFiles.FirstNode(); n; n = state.vstLangFiles.NextNode(n)) {
         TLangFileInfo &info = TVirtualTree<TLangFileInfo>::DataOf(n);
         info.SaveIni = nullptr; // the writer keeps its own buffers
         const QString folder = QFileInfo(info.FileName).absolutePath();
         if (info.FileName.isEmpty() || !QDir().mkpath(folder)) {
-            problems << QStringLiteral("%1: cannot create the folder \"%2\"; the file was not written")
-                            .arg(info.FileName, folder);
+            problems.AddError(info.FileName,
+                              QStringLiteral("cannot create the folder \"%1\"; the file was not written").arg(folder));
             continue;
         }
         TFileWriter w;
@@ -638,7 +684,7 @@ TLangSaveResult SaveLangFiles(TMainState &state, const TLangSaveOptions &options
         const TLangFileInfo *info = state.vstLangFiles.Data(w.Row);
         const QString fileName = info->FileName;
         for (const QString &r : std::as_const(w.Refused))
-            problems << fileName + QStringLiteral(": ") + r;
+            problems.AddError(fileName, r);
         QByteArray bytes;
         QString error;
         bool written = false;
@@ -648,16 +694,16 @@ TLangSaveResult SaveLangFiles(TMainState &state, const TLangSaveOptions &options
             written = EncodeLangFile(text, options.SaveUtf8, bytes, error);
         }
         if (!written) {
-            problems << fileName + QStringLiteral(": ") + error;
+            problems.AddError(fileName, error);
         } else {
             BackupLangFile(fileName);
             written = SaveBytesToFile(bytes, fileName, &error);
             if (!written) {
-                problems << fileName + QStringLiteral(": ") + error;
+                problems.AddError(fileName, error);
             } else {
                 for (const QString &folder : folders) {
                     if (!QDir().mkpath(folder)) {
-                        problems << QStringLiteral("%1: cannot create the save location \"%2\"").arg(fileName, folder);
+                        problems.AddError(fileName, QStringLiteral("cannot create the save location \"%1\"").arg(folder));
                         continue;
                     }
                     if (CurrentProject.ZipFiles) {
@@ -675,23 +721,21 @@ TLangSaveResult SaveLangFiles(TMainState &state, const TLangSaveOptions &options
                     if (target.compare(QFileInfo(fileName).absoluteFilePath(), Qt::CaseInsensitive) == 0)
                         continue;
                     if (!SaveBytesToFile(bytes, target, &error))
-                        problems << QStringLiteral("%1: cannot copy to the save location: %2").arg(fileName, error);
+                        problems.AddError(fileName, QStringLiteral("cannot copy to the save location: %1").arg(error));
                 }
             }
         }
         // A file left as it was changes nothing on reading back.
         if (written)
             for (const QString &warning : std::as_const(w.Warnings))
-                result.Warnings << fileName + QStringLiteral(": ") + warning;
+                problems.AddWarning(fileName, warning);
     }
     for (const QString &archive : std::as_const(zipOrder)) {
         const TZip &z = zips[archive];
-        QString error;
-        if (!WriteLangZipArchive(archive, z.Comment, z.Files, &error))
-            problems << archive + QStringLiteral(": ") + error;
+        WriteLangZipArchive(archive, z.Comment, z.Files, &problems);
     }
     state.Window().SetStatusProgress(90);
-    if (errors)
-        *errors = problems;
-    return result;
+    const auto &entries = problems.Entries();
+    return std::none_of(entries.begin() + qsizetype(before), entries.end(),
+                        [](const TErrorEntry &e) { return e.Kind == TErrorEntry::Error; });
 }

@@ -16,19 +16,24 @@
 using namespace langfiles;
 
 bool WriteLangZipArchive(const QString &archiveName, const QString &comment, const QStringList &fileNames,
-                         QString *errorText)
+                         TErrorList *errors)
 {
+    // What went wrong, naming the archive.
+    const auto report = [&](const QString &text) {
+        if (errors)
+            errors->AddError(archiveName, text);
+    };
     zip_error_t ze;
     zip_error_init(&ze);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
     if (!buffer) {
-        SetError(errorText, QString::fromUtf8(zip_error_strerror(&ze)));
+        report(QString::fromUtf8(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
         return false;
     }
     zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, &ze);
     if (!za) {
-        SetError(errorText, QString::fromUtf8(zip_error_strerror(&ze)));
+        report(QString::fromUtf8(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
         zip_source_free(buffer);
         return false;
@@ -36,7 +41,7 @@ bool WriteLangZipArchive(const QString &archiveName, const QString &comment, con
     zip_error_fini(&ze);
     zip_source_keep(buffer);
     auto fail = [&](const QString &text) {
-        SetError(errorText, text);
+        report(text);
         zip_discard(za);
         zip_source_free(buffer);
         return false;
@@ -93,7 +98,7 @@ bool WriteLangZipArchive(const QString &archiveName, const QString &comment, con
     zip_stat_init(&st);
     if (zip_source_open(buffer) < 0) {
         zip_source_free(buffer);
-        SetError(errorText, QStringLiteral("cannot read the archive built in memory"));
+        report(QStringLiteral("cannot read the archive built in memory"));
         return false;
     }
     if (zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
@@ -105,8 +110,14 @@ bool WriteLangZipArchive(const QString &archiveName, const QString &comment, con
     zip_source_close(buffer);
     zip_source_free(buffer);
     if (bytes.isEmpty()) {
-        SetError(errorText, QStringLiteral("cannot read the archive built in memory"));
+        report(QStringLiteral("cannot read the archive built in memory"));
         return false;
     }
-    return SaveBytesToFile(bytes, archiveName, errorText);
+    QString error;
+    if (!SaveBytesToFile(bytes, archiveName, &error)) {
+        if (errors)
+            errors->AddError(error); // names the archive
+        return false;
+    }
+    return true;
 }

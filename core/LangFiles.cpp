@@ -30,12 +30,6 @@ int LastSeparator(const QString &path)
 
 } // namespace
 
-void langfiles::SetError(QString *errorText, const QString &text)
-{
-    if (errorText)
-        *errorText = text;
-}
-
 QString langfiles::BareName(const QString &path)
 {
     return path.mid(LastSeparator(path) + 1);
@@ -113,17 +107,27 @@ void BackupLangFile(const QString &fileName)
         BackupFileBak(fileName);
 }
 
-bool WriteLangFileHeader(const TLangFileInfo &info, QString *errorText)
+bool WriteLangFileHeader(const TLangFileInfo &info, TErrorList *errors)
 {
+    const auto fail = [&](const QString &text) {
+        if (errors)
+            errors->AddError(info.FileName, text);
+        return false;
+    };
     TMemIniFile ini;
-    const bool exists = QFileInfo(info.FileName).isFile();
+    const QFileInfo fi(info.FileName);
+    const bool exists = fi.exists() || fi.isSymLink();
     TTextEncoding encoding = TTextEncoding::ansi();
     if (exists) {
-        QString error;
-        if (!ini.LoadFromFile(info.FileName, &error)) {
-            SetError(errorText, QStringLiteral("%1: %2").arg(info.FileName, error));
+        // A file the reader refuses (a folder, a device, bytes that are not
+        // valid in the encoding of its mark) is left as it is: rewriting it
+        // would lose what it holds.
+        TLangFileContent content;
+        if (!ReadLangFileContent(info.FileName, content, errors))
             return false;
-        }
+        QString error;
+        if (!ini.LoadFromFile(info.FileName, &error))
+            return fail(error);
         encoding = ini.Encoding();
     }
     ini.WriteString(LangFileHeaderSection, kLanguageName, info.LangName);
@@ -141,20 +145,19 @@ bool WriteLangFileHeader(const TLangFileInfo &info, QString *errorText)
     }
     if (encoding.kind != TTextEncoding::Ansi)
         bytes = encoding.Preamble() + EncodeText(text, encoding);
-    if (!QDir().mkpath(QFileInfo(info.FileName).absolutePath())) {
-        SetError(errorText, QStringLiteral("%1: cannot create the folder").arg(info.FileName));
-        return false;
-    }
+    if (!QDir().mkpath(QFileInfo(info.FileName).absolutePath()))
+        return fail(QStringLiteral("cannot create the folder"));
     QString error;
     if (!SaveBytesToFile(bytes, info.FileName, &error)) {
-        SetError(errorText, error);
+        if (errors)
+            errors->AddError(error); // names the file
         return false;
     }
     return true;
 }
 
 TNodeHandle NewLangFile(TMainState &state, const QString &fileName, bool forceRTL, const QString &version,
-                        const QString &author, const QString &description, QString *errorText)
+                        const QString &author, const QString &description, TErrorList *errors)
 {
     const QString name = LangFileAbsolutePath(fileName, CurrentProject.FileName);
     if (name.isEmpty())
@@ -179,7 +182,7 @@ TNodeHandle NewLangFile(TMainState &state, const QString &fileName, bool forceRT
         info->Description = description;
         info->GroupBand = 0;
         info->BiDiRTL = forceRTL || IsRtlLangCode(info->LangCode);
-        if (!WriteLangFileHeader(*info, errorText)) {
+        if (!WriteLangFileHeader(*info, errors)) {
             state.vstLangFiles.DeleteNode(row);
             return NoNode;
         }
@@ -195,12 +198,13 @@ TNodeHandle NewLangFile(TMainState &state, const QString &fileName, bool forceRT
 }
 
 int CreateLanguageFile(TMainState &state, const QString &langCode, const QString &langName, bool updateTips,
-                       bool setTranslateTag, QString *errorText)
+                       bool setTranslateTag, TErrorList *errors)
 {
     const QString code = langCode.trimmed().toLower();
     // The code becomes part of a file name: only a plain code may.
     if (!IsFileNameLangCode(code)) {
-        SetError(errorText, QStringLiteral("\"%1\" cannot be part of a file name").arg(langCode));
+        if (errors)
+            errors->AddError(QStringLiteral("\"%1\" cannot be part of a file name").arg(langCode));
         return -1;
     }
     QString name = langName;
@@ -258,7 +262,7 @@ int CreateLanguageFile(TMainState &state, const QString &langCode, const QString
         info->Description = CurrentProject.Description;
         info->GroupBand = 0;
         info->BiDiRTL = IsRtlLangCode(code);
-        if (!WriteLangFileHeader(*info, errorText)) {
+        if (!WriteLangFileHeader(*info, errors)) {
             state.vstLangFiles.DeleteNode(row);
             return -1;
         }

@@ -11,6 +11,7 @@
 // Values are stored and written in the escaped form (\n, \t).
 #include "core/GlobalDefs.h"
 #include "util/CodePageUtils.h"
+#include "util/ErrorList.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,21 +71,28 @@ struct TLangFileContent
     std::vector<TLangFileEntry> Entries;
 };
 
-// Reads a language file. False with errorText ("<file>: line N: what")
-// when the file cannot be read or is malformed (bytes that are not valid
-// in the encoding its byte-order mark names; text that holds lines but no
-// section). content is complete only on success.
-bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, QString *errorText = nullptr);
+// Reads a language file. False with an error in errors (file, line and
+// what) when the file cannot be read or is malformed (bytes that are not
+// valid in the encoding its byte-order mark names; text that holds lines
+// but no section). content is complete only on success. Only the first
+// bytes of the file can be a byte-order mark; a U+FEFF after it is text.
+// With anyText, text without sections is read as an empty file (the
+// run-time language manager takes any file so).
+bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, TErrorList *errors = nullptr,
+                         bool anyText = false);
+// The header alone (Entries stay empty), with the same checks.
+bool ReadLangFileHeader(const QString &fileName, TLangFileContent &content, TErrorList *errors = nullptr,
+                        bool anyText = false);
 // The same from bytes; fileName only names the source in messages.
 bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangFileContent &content,
-                        QString *errorText = nullptr);
+                        TErrorList *errors = nullptr, bool anyText = false);
 
 // Reads one language file into the grid and its header into the row.
 // A missing file, a refused "OnBeforeLoadLangFile" or an error leaves the
-// grid as it was; on an error the row is marked not found and errorText
+// grid as it was; on an error the row is marked not found and errors
 // says which file and line. Uses the item ID cache (prepared here when
 // the caller has no TItemCacheScope open).
-bool LoadLangFile(TMainState &state, TNodeHandle row, QString *errorText = nullptr);
+bool LoadLangFile(TMainState &state, TNodeHandle row, TErrorList *errors = nullptr);
 
 // ---------------------------------------------------------------- writing
 
@@ -108,35 +116,22 @@ QString LangLineProblem(TLangItemKind kind, const QString &id, const QString &va
 // what is lost, or empty when nothing is (or the line is refused).
 QString LangLineWarning(TLangItemKind kind, const QString &id, const QString &value);
 
-// The outcome of writing the language files. Errors: the save failed (a
-// file not written, a line refused, a copy failed). Warnings: written, but
-// a value will read back changed. Converts to true when there are no
-// errors, whatever the warnings.
-struct TLangSaveResult
-{
-    QStringList Errors;
-    QStringList Warnings;
-    bool Ok() const { return Errors.isEmpty(); }
-    explicit operator bool() const { return Ok(); }
-};
-
 // Writes every language file of the open project from the grid, copies
 // them into the additional save locations (or the .lngz archives) and
 // reports progress from 20 to 90. Files are written through a temporary
 // file renamed into place. Fails when any file could not be written
 // (folder, encoding, disk), when an item had to be left out, or when a
-// copy failed; errors (also in the result) then hold one line per problem,
-// naming the file (and the item). Files without problems are written all
-// the same. Values written that will read back changed are the result's
-// warnings ("<file>: item "<ID>": what is not kept"); they do not fail the
-// save.
-TLangSaveResult SaveLangFiles(TMainState &state, const TLangSaveOptions &options, QStringList *errors = nullptr);
+// copy failed; errors then holds one error per problem, naming the file
+// (and the item). Files without problems are written all the same. Values
+// written that will read back changed are warnings (file, "item "<ID>":
+// what is not kept"); they do not fail the save.
+bool SaveLangFiles(TMainState &state, const TLangSaveOptions &options, TErrorList *errors = nullptr);
 
 // The language-file text of one row as the save would write it (tests,
-// export). refused receives the items left out, warnings the values that
-// will read back changed.
+// export). problems receives the items left out as errors and the values
+// that will read back changed as warnings, each naming the row's file.
 QString BuildLangFileText(TMainState &state, TNodeHandle row, const TLangSaveOptions &options,
-                          QStringList *refused = nullptr, QStringList *warnings = nullptr);
+                          TErrorList *problems = nullptr);
 
 // Copies a file before it is overwritten or deleted, as the backup
 // settings ask (numbered copies above a count of 1, one .bak copy at 1);
@@ -146,24 +141,26 @@ void BackupLangFile(const QString &fileName);
 // Writes the five header keys into the file (order languagename, rtl,
 // fileversion, author, description for a new file), keeping what an
 // existing file holds, in that file's encoding; a new file is written in
-// ANSI, or in UTF-8 with a mark when ANSI cannot hold the header.
-bool WriteLangFileHeader(const TLangFileInfo &info, QString *errorText = nullptr);
+// ANSI, or in UTF-8 with a mark when ANSI cannot hold the header. An
+// existing file the language-file reader refuses is left untouched (the
+// reader's error in errors).
+bool WriteLangFileHeader(const TLangFileInfo &info, TErrorList *errors = nullptr);
 
 // Adds one language file to the project and writes its header; the
 // existing row when the file is already in the project; none when refused
-// or the header could not be written (errorText then says why).
+// or the header could not be written (errors then says why).
 TNodeHandle NewLangFile(TMainState &state, const QString &fileName, bool forceRTL, const QString &version,
-                        const QString &author, const QString &description, QString *errorText = nullptr);
+                        const QString &author, const QString &description, TErrorList *errors = nullptr);
 
 // Adds a language by creating a file for it next to the focused one (or
 // the project file); the grid column, or -1. Asks for a location through
 // the language-file prompts while the project has no file.
 int CreateLanguageFile(TMainState &state, const QString &langCode, const QString &langName, bool updateTips,
-                       bool setTranslateTag, QString *errorText = nullptr);
+                       bool setTranslateTag, TErrorList *errors = nullptr);
 
 // ---------------------------------------------------------------- zip copies
 
 // One .lngz archive: members stored under their bare names (OEM code
 // page), the comment in UTF-8. Written anew through a temporary file.
 bool WriteLangZipArchive(const QString &archiveName, const QString &comment, const QStringList &fileNames,
-                         QString *errorText = nullptr);
+                         TErrorList *errors = nullptr);

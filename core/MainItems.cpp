@@ -1,119 +1,21 @@
 // The items grid: rows, language columns, lookups and the ID cache.
 #include "core/MainState.h"
 
+#include "core/NameKeys.h"
+
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool SameIDLower(const QString &a, const QString &b)
-{
-    return a.size() == b.size() && a.toLower() == b.toLower();
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- ID hashing
-
-namespace {
-
-constexpr uint64_t kNotAscii4 = 0xFF80FF80FF80FF80ull; // a bit of any lane set: that unit is not ASCII
-
-inline uint64_t Load4(const char16_t *p) noexcept
-{
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// Four ASCII units with A-Z made lower case, lane by lane: a lane gets
-// 0x80 added up from 'A' and from past 'Z'; the difference marks capitals.
-inline uint64_t FoldAscii4(uint64_t w) noexcept
-{
-    const uint64_t fromA = w + 0x003F003F003F003Full;
-    const uint64_t pastZ = w + 0x0025002500250025ull;
-    return w | ((fromA & ~pastZ & 0x0080008000800080ull) >> 2);
-}
-
-// One unit folded as the case-insensitive comparison folds it; surrogates
-// (folded there as pairs) count as 0, which equal IDs share as well.
-inline char16_t FoldUnit(char16_t u) noexcept
-{
-    if (u < 0x80)
-        return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
-    if (QChar::isSurrogate(u))
-        return 0;
-    return char16_t(QChar::toCaseFolded(char32_t(u)));
-}
-
-inline uint64_t Fold4(const char16_t *p, qsizetype n) noexcept
-{
-    char16_t f[4] = {0, 0, 0, 0};
-    for (qsizetype i = 0; i < n; ++i)
-        f[i] = FoldUnit(p[i]);
-    uint64_t w;
-    std::memcpy(&w, f, sizeof w);
-    return w;
-}
-
-inline uint64_t Mix(uint64_t h, uint64_t w) noexcept
-{
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
-}
-
-} // namespace
 
 uint64_t TItemIDTable::Hash(QStringView id) noexcept
 {
-    const char16_t *p = id.utf16();
-    const qsizetype n = id.size();
-    uint64_t h = 0xCBF29CE484222325ull ^ uint64_t(n);
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint64_t w = Load4(p + i);
-        h = Mix(h, (w & kNotAscii4) ? Fold4(p + i, 4) : FoldAscii4(w));
-    }
-    if (i < n)
-        h = Mix(h, Fold4(p + i, n - i));
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
+    return uint64_t(NameHash(id));
 }
 
 bool TItemIDTable::Equal(QStringView a, QStringView b) noexcept
 {
-    const qsizetype n = a.size();
-    if (n != b.size())
-        return false; // folding keeps the number of units
-    if (n == 0)
-        return true;
-    const char16_t *pa = a.utf16(), *pb = b.utf16();
-    if (pa == pb || std::memcmp(pa, pb, size_t(n) * sizeof(char16_t)) == 0)
-        return true;
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint64_t wa = Load4(pa + i), wb = Load4(pb + i);
-        if (wa == wb)
-            continue;
-        if ((wa | wb) & kNotAscii4)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        if (FoldAscii4(wa) != FoldAscii4(wb))
-            return false;
-    }
-    for (; i < n; ++i) {
-        const char16_t ua = pa[i], ub = pb[i];
-        if (ua == ub)
-            continue;
-        if ((ua | ub) >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        if (FoldUnit(ua) != FoldUnit(ub))
-            return false;
-    }
-    return true;
+    return SameNameKey(a, b);
 }
 
 void TItemIDTable::Clear(bool release)
@@ -199,11 +101,6 @@ void TItemIDTable::Insert(const QString &id, TNodeHandle row, bool replace)
     }
     FEntries.push_back(TEntry{id, row});
     FSlots[i] = tag | uint64_t(FEntries.size());
-}
-
-size_t qHash(const TItemIDKey &key, size_t seed) noexcept
-{
-    return size_t(TItemIDTable::Hash(key.ID) ^ (seed * 0x9E3779B97F4A7C15ull));
 }
 
 int TMainState::LangColumnCount() const
@@ -302,7 +199,7 @@ TNodeHandle TMainState::AddItemNode(TLangItemKind kind, const QString &id)
 TNodeHandle TMainState::FindItemByID(const QString &id) const
 {
     for (TVTNode *n : vstLangs.RootNode()->Children())
-        if (TVirtualTree<TLangItem>::DataOf(n).ID.compare(id, Qt::CaseInsensitive) == 0)
+        if (SameName(TVirtualTree<TLangItem>::DataOf(n).ID, id))
             return n->Handle();
     return NoNode;
 }
@@ -310,7 +207,7 @@ TNodeHandle TMainState::FindItemByID(const QString &id) const
 bool TMainState::ItemIDExists(const QString &id, TNodeHandle except) const
 {
     for (TVTNode *n : vstLangs.RootNode()->Children())
-        if (n->Handle() != except && SameIDLower(TVirtualTree<TLangItem>::DataOf(n).ID, id))
+        if (n->Handle() != except && SameName(TVirtualTree<TLangItem>::DataOf(n).ID, id))
             return true;
     return false;
 }
@@ -410,7 +307,7 @@ TNodeHandle TMainState::FindValueLangFile(TNodeHandle row, int column, const QSt
                 continue;
             const TLangItem &other = TVirtualTree<TLangItem>::DataOf(n);
             if (other.Kind == likProperty && index < other.Values.size() && other.Values[index].LangFile &&
-                other.ID.startsWith(prefix, Qt::CaseInsensitive))
+                NameStartsWith(other.ID, prefix))
                 return other.Values[index].LangFile;
         }
     }

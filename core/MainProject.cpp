@@ -45,22 +45,6 @@ private:
     TErrorList FOwn;
 };
 
-// The language-file functions report through texts that already name the
-// file (and line); they go into the list as they are.
-void AddLangFileError(TErrorList &errors, const QString &errorText)
-{
-    if (!errorText.isEmpty())
-        errors.AddError(errorText);
-}
-
-void AddLangSaveResult(TErrorList &errors, const TLangSaveResult &result)
-{
-    for (const QString &e : result.Errors)
-        errors.AddError(e);
-    for (const QString &w : result.Warnings)
-        errors.AddWarning(w);
-}
-
 // A path stored relative to the old project file, made relative to the
 // new one (unchanged when there was no old one or nothing moved).
 QString RebasePath(const QString &path, const QString &oldProject, const QString &newProject)
@@ -234,9 +218,7 @@ void TMainState::TProjectSteps::Apply(TMainState &s, const TProjectFileContent &
         s.vstLangFiles.SetCheckType(row, TCheckType::ctCheckBox);
         s.vstLangFiles.SetCheckState(row, e.Checked ? TCheckState::csCheckedNormal : TCheckState::csUncheckedNormal);
         SetLangFileInfoName(*info, LangFileAbsolutePath(e.Path, file), file);
-        QString error;
-        LoadLangFile(s, row, &error);
-        AddLangFileError(errors, error);
+        LoadLangFile(s, row, &errors);
         s.Window().SetStatusProgress(int(std::lround(double(++done) / total * 80)));
     }
     for (const TProjectFileEntry &e : content.SourceFiles) {
@@ -499,9 +481,7 @@ bool TMainState::SaveProject(bool askForName, const QString &fileName, TErrorLis
                 // Save locations and archive names are taken against the
                 // file being written.
                 CurrentProject.FileName = target;
-                const TLangSaveResult saved = SaveLangFiles(*this, TLangSaveOptions{SaveUtf8, SaveByIDs});
-                AddLangSaveResult(errors, saved);
-                ok = saved.Ok();
+                ok = SaveLangFiles(*this, TLangSaveOptions{SaveUtf8, SaveByIDs}, &errors);
                 if (!CurrentProject.ConstsFile.isEmpty() && FConstsUnitWriter &&
                     !FConstsUnitWriter->WriteConstsUnit(*this, errors))
                     ok = false;

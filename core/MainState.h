@@ -17,17 +17,9 @@
 
 class TErrorList;
 
-// An item ID as a key that ignores case, without a lower-cased copy.
-struct TItemIDKey
-{
-    QString ID;
-    bool operator==(const TItemIDKey &o) const { return ID.compare(o.ID, Qt::CaseInsensitive) == 0; }
-};
-size_t qHash(const TItemIDKey &key, size_t seed = 0) noexcept;
-
-// The table behind the item ID cache: open addressing over a hash of the
-// case-folded ID, computed on the fly (ASCII four characters at a time),
-// and a comparison that folds as it goes, so a look-up allocates nothing.
+// The table behind the item ID cache: open addressing over the names'
+// hash (NameHash) and their comparison (SameName), so a look-up allocates
+// nothing.
 // Each entry keeps a shared copy of its ID, so it stays comparable after
 // its row is gone.
 class TItemIDTable
@@ -35,7 +27,7 @@ class TItemIDTable
 public:
     // Equal IDs without regard to case hash alike.
     static uint64_t Hash(QStringView id) noexcept;
-    // The comparison of QString::compare(..., Qt::CaseInsensitive) == 0.
+    // SameName.
     static bool Equal(QStringView a, QStringView b) noexcept;
 
     size_t Size() const { return FEntries.size(); }

@@ -2,17 +2,16 @@
 // counters.
 #include "core/GlobalUtils.h"
 #include "core/MainState.h"
+#include "util/NameCompare.h"
 
 #include <algorithm>
 
 namespace {
 
-// Tag IDs compare without regard to case. Case folding maps every unit to
-// one unit, so IDs of different length never match: most calls end on the
-// length check, without the folding comparison.
+// Tag IDs compare without regard to case.
 inline bool SameTagID(const QString &a, const QString &b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    return SameName(a, b);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "core/zelLangMan.h"
 
+#include "core/LangFiles.h"
+#include "core/NameKeys.h"
+
 #include "util/IniFiles.h"
 #include "util/Masks.h"
 #include "util/StrUtilsEx.h"
@@ -96,60 +99,149 @@ inline bool KeyLess(const QString &a, const QString &b)
     return View(a) < View(b);
 }
 
+// A key as the tables store it: upper-cased one code point at a time, so
+// that it stays one name with what it was made from (QString::toUpper
+// would make "SS" of "ß").
+QString UpperKey(const QString &name)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(name.utf16());
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    while (i < n && p[i] < 0x80 && !(p[i] >= u'a' && p[i] <= u'z'))
+        ++i;
+    if (i == n)
+        return name; // nothing to change: shares the text
+    QString r = name;
+    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    for (; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c < 0x80) {
+            if (c >= u'a' && c <= u'z')
+                d[i] = char16_t(c - 32);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
+            const char32_t u = QChar::toUpper(QChar::surrogateToUcs4(c, d[i + 1]));
+            if (QChar::requiresSurrogates(u)) {
+                d[i] = QChar::highSurrogate(u);
+                d[i + 1] = QChar::lowSurrogate(u);
+            }
+            ++i;
+        } else if (!QChar::isSurrogate(c)) {
+            const char32_t u = QChar::toUpper(char32_t(c));
+            if (!QChar::requiresSurrogates(u))
+                d[i] = char16_t(u);
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 void TLangTable::Clear()
 {
     FItems.clear();
     FItems.shrink_to_fit();
-    FIndex.clear();
-    FIndexValid = false;
+    std::vector<uint64_t>().swap(FSlots);
+    FMask = 0;
+    FIndexValid = true;
 }
 
 void TLangTable::Sort()
 {
-    if (!FSorted)
+    if (!FSorted) {
         std::stable_sort(FItems.begin(), FItems.end(),
                          [](const TEntry &a, const TEntry &b) { return KeyLess(a.key, b.key); });
+        FIndexValid = false;
+    }
     FSorted = true;
-    if (!FIndexValid)
-        BuildIndex();
 }
 
-void TLangTable::BuildIndex()
+namespace {
+
+constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
+} // namespace
+
+uint64_t TLangTable::Hash(QStringView key) noexcept
 {
-    FIndex.clear();
-    FIndex.reserve(qsizetype(FItems.size()));
-    for (size_t i = FItems.size(); i-- > 0;)
-        FIndex.insert(FItems[i].key, int(i)); // ends with the first of equal keys
+    // Spread FNV's bits over the whole word: the slot takes the low bits,
+    // the tag the high ones.
+    uint64_t h = uint64_t(NameHash(key));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+}
+
+void TLangTable::IndexEntry(size_t index) const
+{
+    const uint64_t h = Hash(FItems[index].key);
+    size_t i = size_t(h) & FMask;
+    for (; FSlots[i]; i = (i + 1) & FMask) {
+        const uint64_t slot = FSlots[i];
+        if ((slot & kTagMask) == (h & kTagMask) && SameNameKey(FItems[size_t(uint32_t(slot)) - 1].key, FItems[index].key))
+            return; // the first of equal keys stays
+    }
+    FSlots[i] = (h & kTagMask) | uint64_t(index + 1);
+}
+
+void TLangTable::BuildIndex() const
+{
+    size_t size = 16;
+    while (size < FItems.size() * 2)
+        size *= 2;
+    FSlots.assign(size, 0);
+    FMask = size - 1;
+    for (size_t i = 0; i < FItems.size(); ++i)
+        IndexEntry(i);
     FIndexValid = true;
 }
 
 void TLangTable::Add(const QString &key, const QString &text)
 {
-    FIndexValid = false;
     if (!FSorted) {
         FItems.push_back({key, text});
+        if (FIndexValid) {
+            if (FItems.size() * 2 > FSlots.size())
+                FIndexValid = false; // grows at the next look-up
+            else
+                IndexEntry(FItems.size() - 1);
+        }
         return;
     }
     auto it = std::upper_bound(FItems.begin(), FItems.end(), key,
                                [](const QString &k, const TEntry &e) { return KeyLess(k, e.key); });
+    const size_t at = size_t(it - FItems.begin());
     FItems.insert(it, {key, text});
+    if (!FIndexValid)
+        return;
+    if (FItems.size() * 2 > FSlots.size()) {
+        FIndexValid = false; // grows at the next look-up
+        return;
+    }
+    // The entries after it moved up by one.
+    for (uint64_t &slot : FSlots)
+        if (slot && size_t(uint32_t(slot)) - 1 >= at)
+            ++slot;
+    IndexEntry(at);
 }
 
-int TLangTable::IndexOf(const QString &key) const
+int TLangTable::IndexOf(QStringView key, uint64_t h) const
 {
-    if (FIndexValid)
-        return FIndex.value(key, -1);
-    if (FSorted) {
-        auto it = std::lower_bound(FItems.begin(), FItems.end(), key,
-                                   [](const TEntry &e, const QString &k) { return KeyLess(e.key, k); });
-        return it != FItems.end() && it->key == key ? int(it - FItems.begin()) : -1;
+    if (!FIndexValid)
+        BuildIndex();
+    if (FItems.empty())
+        return -1;
+    const uint64_t tag = h & kTagMask;
+    for (size_t i = size_t(h) & FMask;; i = (i + 1) & FMask) {
+        const uint64_t slot = FSlots[i];
+        if (!slot)
+            return -1;
+        if ((slot & kTagMask) != tag)
+            continue;
+        const size_t at = size_t(uint32_t(slot)) - 1;
+        if (SameNameKey(FItems[at].key, key))
+            return int(at);
     }
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].key == key)
-            return int(i);
-    return -1;
 }
 
 void TLangTable::Put(const QString &key, const QString &text)
@@ -266,9 +358,23 @@ void TLanguageManager::SearchFiles(QStringList &mainList, QStringList &userList,
         FindLanguageFiles(FExeFolder, mainList, userList, RecursiveFolder, code);
 }
 
+QString TLanguageManager::LastError() const
+{
+    QString r;
+    for (const TErrorEntry &e : FErrors.Entries()) {
+        if (FKeyLog)
+            r += QStringLiteral("\r\n\r\n");
+        else if (&e != &FErrors.Entries().front())
+            r += QStringLiteral("\r\n");
+        r += e.ToString();
+    }
+    return r;
+}
+
 bool TLanguageManager::GetLanguages(QStringList &list)
 {
-    FLastError.clear();
+    FErrors.Clear();
+    FKeyLog = false;
     list.clear();
     try {
         QStringList files, userFiles;
@@ -284,12 +390,8 @@ bool TLanguageManager::GetLanguages(QStringList &list)
                 continue;
             if (QFileInfo(f).suffix().toLower() == QStringLiteral("lngz"))
                 continue;
-            QString langName;
-            try {
-                langName = ReadIniString(f, kHeaderSection, QStringLiteral("languagename"));
-            } catch (const std::exception &) {
-                langName.clear();
-            }
+            TLangFileContent header;
+            const QString langName = ReadLangFileHeader(f, header, nullptr, true) ? header.LangName : QString();
             if (!langName.isEmpty()) {
                 list << code + u'=' + langName;
                 listed.insert(code);
@@ -297,7 +399,7 @@ bool TLanguageManager::GetLanguages(QStringList &list)
         }
         return true;
     } catch (const std::exception &e) {
-        FLastError = ErrorMessage(e);
+        FErrors.AddError(ErrorMessage(e));
         return false;
     }
 }
@@ -312,18 +414,15 @@ bool TLanguageManager::LoadFromIni(const TMemIniFile *ini, bool merge, QString &
         && ini->ReadInteger(kHeaderSection, QStringLiteral("rtl"), 0) != 0)
         FBiDiMode = TBiDiMode::bdRightToLeft;
 
-    const auto store = [merge](TLangTable &table, const QString &key, const QString &text) {
-        if (merge)
-            table.Put(key, text);
-        else
-            table.Add(key, text);
+    const auto store = [this, merge](TLangTable &table, const QString &key, const QString &text) {
+        Store(table, merge, key, text);
     };
 
     if (const auto *lines = ini->SectionLines(kConstants)) {
         for (const TMemIniFile::TLine &line : *lines) {
             if (line.raw || line.key.isEmpty())
                 continue;
-            const QString name = line.key.toUpper();
+            const QString name = UpperKey(line.key);
             store(name.startsWith(u'@') ? FResourceStrings : FConstants, name,
                   Unescaped(line.value));
         }
@@ -331,18 +430,16 @@ bool TLanguageManager::LoadFromIni(const TMemIniFile *ini, bool merge, QString &
 
     const QStringList sections = ini->Sections();
     for (const QString &section : sections) {
-        if (section.compare(kHeaderSection, Qt::CaseInsensitive) == 0
-            || section.compare(kConstants, Qt::CaseInsensitive) == 0
-            || section.compare(kMessages, Qt::CaseInsensitive) == 0)
+        if (SameName(section, kHeaderSection) || SameName(section, kConstants) || SameName(section, kMessages))
             continue;
         const auto *lines = ini->SectionLines(section);
         if (!lines)
             continue;
-        const QString prefix = section.toUpper() + u'.';
+        const QString prefix = UpperKey(section) + u'.';
         for (const TMemIniFile::TLine &line : *lines) {
             if (line.raw || line.key.isEmpty())
                 continue;
-            store(FProperties, prefix + line.key.toUpper(), Unescaped(line.value));
+            store(FProperties, prefix + UpperKey(line.key), Unescaped(line.value));
         }
     }
 
@@ -352,26 +449,40 @@ bool TLanguageManager::LoadFromIni(const TMemIniFile *ini, bool merge, QString &
     return true;
 }
 
-bool TLanguageManager::LoadLanguageFile(const QString &fileName, QString &languageName,
-                                        QString &errorText)
+void TLanguageManager::Store(TLangTable &table, bool merge, const QString &key, const QString &text)
 {
-    errorText.clear();
-    bool result = false;
+    if (merge)
+        table.Put(key, text);
+    else
+        table.Add(key, text);
+}
+
+bool TLanguageManager::LoadLanguageFile(const QString &fileName, QString &languageName, TErrorList &errors)
+{
     const QString ext = QFileInfo(fileName).suffix().toLower();
-    if (ext != QStringLiteral("lngz")) {
-        try {
-            TMemIniFile ini;
-            if (ini.LoadFromFile(fileName, &errorText))
-                result = LoadFromIni(&ini, ext == QStringLiteral("lngu"), languageName);
-            else if (errorText.isEmpty())
-                errorText = QStringLiteral("Cannot read file \"%1\"").arg(fileName);
-        } catch (const std::exception &e) {
-            errorText = ErrorMessage(e);
-            result = false;
+    FActiveFiles << fileName;
+    if (ext == QStringLiteral("lngz"))
+        return false;
+    TLangFileContent content;
+    if (!ReadLangFileContent(fileName, content, &errors, true))
+        return false;
+    const bool merge = ext == QStringLiteral("lngu");
+    if (languageName.isEmpty())
+        languageName = content.LangName;
+    if (content.BiDiRTL)
+        FBiDiMode = TBiDiMode::bdRightToLeft;
+    for (const TLangFileEntry &e : content.Entries) {
+        switch (e.Kind) {
+        case likConstant: {
+            const QString key = UpperKey(e.ID);
+            Store(key.startsWith(u'@') ? FResourceStrings : FConstants, merge, key, Unescaped(e.Value));
+            break;
+        }
+        case likProperty: Store(FProperties, merge, UpperKey(e.ID), Unescaped(e.Value)); break;
+        case likMessage: Store(FMessages, merge, Unescaped(e.ID), Unescaped(e.Value)); break;
         }
     }
-    FActiveFiles << fileName;
-    return result;
+    return true;
 }
 
 void TLanguageManager::SortTables()
@@ -384,7 +495,8 @@ void TLanguageManager::SortTables()
 
 void TLanguageManager::SetLanguageCode(const QString &code)
 {
-    FLastError.clear();
+    FErrors.Clear();
+    FKeyLog = false;
     if (code.isEmpty())
         return;
     try {
@@ -406,23 +518,24 @@ void TLanguageManager::SetLanguageCode(const QString &code)
             throw std::runtime_error(
                 (QStringLiteral("Language not found (") + code + u')').toStdString());
         }
-        QString errorText;
+        // A file that gives no message of its own (a .lngz) still counts,
+        // as an empty line. The user files merge into the tables before
+        // they are sorted: their new keys are appended, and one sort at
+        // the end puts them in place.
+        const auto load = [&](const QString &f) {
+            const size_t before = FErrors.Entries().size();
+            if (!LoadLanguageFile(f, FLanguageName, FErrors) && FErrors.Entries().size() == before)
+                FErrors.AddError(QString());
+        };
         for (const QString &f : std::as_const(mainList))
-            if (!LoadLanguageFile(f, FLanguageName, errorText))
-                FLastError += QStringLiteral("\r\n") + errorText;
-        if (!userList.isEmpty()) {
-            SortTables();
-            for (const QString &f : std::as_const(userList))
-                if (!LoadLanguageFile(f, FLanguageName, errorText))
-                    FLastError += QStringLiteral("\r\n") + errorText;
-        }
-        if (FLastError.startsWith(QStringLiteral("\r\n")))
-            FLastError.remove(0, 2);
+            load(f);
+        for (const QString &f : std::as_const(userList))
+            load(f);
     } catch (const std::exception &e) {
-        FLastError += ErrorMessage(e);
+        FErrors.AddError(ErrorMessage(e));
     }
     SortTables();
-    if (OnLanguageChanged && FLastError.isEmpty() && FLanguageCode == code)
+    if (OnLanguageChanged && LastError().isEmpty() && FLanguageCode == code)
         OnLanguageChanged(this);
 }
 
@@ -430,33 +543,33 @@ QString TLanguageManager::LangText(const QString &name, const QString &def) cons
 {
     if (name.isEmpty())
         return Unescaped(def);
-    const QString key = name.toUpper();
-    if (key.startsWith(u'@')) {
-        if (const QString *t = FResourceStrings.Find(key))
+    const uint64_t hash = TLangTable::Hash(name);
+    if (name.front() == u'@') {
+        if (const QString *t = FResourceStrings.Find(name, hash))
             return *t;
         return Unescaped(def);
     }
-    if (const QString *t = FConstants.Find(key))
+    if (const QString *t = FConstants.Find(name, hash))
         return *t;
-    if (const QString *t = FProperties.Find(key))
+    if (const QString *t = FProperties.Find(name, hash))
         return *t;
     return Unescaped(def);
 }
 
 void TLanguageManager::LangResourceStr(const QString &name, const QString &text)
 {
-    FResourceStrings.Put(name.toUpper(), text);
+    FResourceStrings.Put(UpperKey(name), text);
 }
 
 bool TLanguageManager::TranslateComponent(ILangObject *component, const QString &sectionName,
                                           ILangObject *target)
 {
-    FLastError.clear();
+    FErrors.Clear();
+    FKeyLog = true;
     try {
         if (!component)
             throw std::runtime_error("No component to translate");
-        const QString prefix =
-            (sectionName.isEmpty() ? component->ClassName() : sectionName).toUpper() + u'.';
+        const QString prefix = UpperKey(sectionName.isEmpty() ? component->ClassName() : sectionName) + u'.';
         int i = FProperties.FirstWithPrefix(prefix);
         if (i >= 0) {
             for (; i < FProperties.Count() && FProperties.Key(i).startsWith(prefix); ++i) {
@@ -464,16 +577,15 @@ bool TLanguageManager::TranslateComponent(ILangObject *component, const QString 
                 try {
                     ApplyKey(component, target, prefix, entry);
                 } catch (const std::exception &e) {
-                    FLastError += QStringLiteral("\r\n\r\n") + kLogTitle + QStringLiteral(" (")
-                                  + entry.key + QStringLiteral("):\r\n      ") + ErrorMessage(e);
+                    FErrors.AddError(kLogTitle + QStringLiteral(" (") + entry.key + QStringLiteral("):\r\n      ")
+                                     + ErrorMessage(e));
                 }
             }
         }
     } catch (const std::exception &e) {
-        FLastError += QStringLiteral("\r\n\r\n") + kLogTitle + QStringLiteral(":\r\n      ")
-                      + ErrorMessage(e);
+        FErrors.AddError(kLogTitle + QStringLiteral(":\r\n      ") + ErrorMessage(e));
     }
-    return FLastError.isEmpty();
+    return FErrors.IsEmpty();
 }
 
 void TLanguageManager::ApplyKey(ILangObject *component, ILangObject *target, const QString &prefix,

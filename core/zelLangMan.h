@@ -4,6 +4,9 @@
 // form section to a component tree and answers text lookups by name with a
 // compiled-in default.
 #include "core/LangComponent.h"
+#include "util/BiDiMode.h"
+#include "util/ErrorList.h"
+#include "util/NameCompare.h"
 
 #include <QHash>
 #include <QString>
@@ -14,12 +17,12 @@
 
 class TMemIniFile;
 
-enum class TBiDiMode { bdLeftToRight, bdRightToLeft };
-
-// A lookup table: key to text, kept as a vector. While unsorted, Add
-// appends; once sorted, entries are inserted at their place, so the keys
-// with one prefix always form one run. Keys are compared ordinally; the
-// manager stores them upper-cased, which makes every lookup case-blind.
+// A lookup table: key to text, kept as a vector in the order added until
+// sorted (ordinally by key, stably), with a hash over the keys that
+// compares them as names (util/NameCompare.h), so that a look-up neither
+// copies nor upper-cases the name it is given. The manager stores keys
+// upper-cased (one code point at a time); the first of equal keys is the
+// one found.
 class TLangTable
 {
 public:
@@ -39,25 +42,26 @@ public:
     bool Sorted() const { return FSorted; }
     // Sorting is stable: equal keys keep the order they were added in.
     void Sort();
-    void SetUnsorted()
-    {
-        FSorted = false;
-        FIndexValid = false;
-    }
+    void SetUnsorted() { FSorted = false; }
 
-    // Appends (unsorted) or inserts after equal keys (sorted).
+    // Appends (unsorted) or inserts after equal keys (sorted): bulk adds
+    // belong before the Sort.
     void Add(const QString &key, const QString &text);
-    // The first entry with Key (binary search when sorted, else a linear
-    // one), or -1.
-    int IndexOf(const QString &key) const;
+    // The first entry with Key (ignoring case), or -1.
+    int IndexOf(QStringView key) const { return IndexOf(key, Hash(key)); }
+    int IndexOf(QStringView key, uint64_t hash) const;
     // Replaces the text of the first entry with Key, or adds one.
     void Put(const QString &key, const QString &text);
-    // The first index whose key begins with Prefix, or -1.
+    // The first index whose key begins with Prefix (ordinally; sorted
+    // tables), or -1.
     int FirstWithPrefix(const QString &prefix) const;
 
-    const QString *Find(const QString &key) const
+    const QString *Find(QStringView key) const { return Find(key, Hash(key)); }
+    // The same with the key's Hash, for a look-up in several tables.
+    static uint64_t Hash(QStringView key) noexcept;
+    const QString *Find(QStringView key, uint64_t hash) const
     {
-        const int i = IndexOf(key);
+        const int i = IndexOf(key, hash);
         return i < 0 ? nullptr : &FItems[size_t(i)].text;
     }
 
@@ -65,14 +69,20 @@ public:
     std::vector<TEntry>::const_iterator end() const { return FItems.cend(); }
 
 private:
-    void BuildIndex();
+    void BuildIndex() const;
 
     std::vector<TEntry> FItems;
     bool FSorted = false;
-    // Once sorted: key -> its first index, for look-ups without walking
-    // the vector. Dropped by any change, rebuilt by the next Sort.
-    QHash<QString, int> FIndex;
-    bool FIndexValid = false;
+    void IndexEntry(size_t index) const;
+
+    // Key -> its first index: open addressing, a slot holding the upper
+    // half of the key's NameHash and the entry's index + 1 (0: free), so
+    // that most slots that do not match are passed without comparing
+    // names. Rebuilt by the first look-up after a change that moved
+    // entries.
+    mutable std::vector<uint64_t> FSlots;
+    mutable size_t FMask = 0;
+    mutable bool FIndexValid = true;
 };
 
 class TLanguageManager
@@ -114,7 +124,13 @@ public:
     const TLangTable &ResourceStrings() const { return FResourceStrings; }
     // The messages section as read (ID to text, IDs as written).
     const TLangTable &Messages() const { return FMessages; }
-    QString LastError() const { return FLastError; }
+    // What went wrong in the last operation: each file that could not be
+    // read, each key that could not be applied.
+    const TErrorList &Errors() const { return FErrors; }
+    // Errors() as one text: a line per file that could not be read; for
+    // TranslateComponent CR LF, CR LF, "TLanguageManager (<key>):", CR LF,
+    // six blanks and the message per key. Empty when all went well.
+    QString LastError() const;
 
     // ResourceStrings are always cleared.
     void ClearTables(bool constants, bool properties, bool messages, bool activeFiles);
@@ -123,7 +139,9 @@ public:
     // Lines code=name of the languages found.
     bool GetLanguages(QStringList &list);
     bool LoadFromIni(const TMemIniFile *ini, bool merge, QString &languageName);
-    bool LoadLanguageFile(const QString &fileName, QString &languageName, QString &errorText);
+    // Reads one file into the tables (merge mode for .lngu files); its
+    // problems go into errors. A .lngz is listed but not read (false).
+    bool LoadLanguageFile(const QString &fileName, QString &languageName, TErrorList &errors);
     QString LangText(const QString &name, const QString &def) const;
     // Makes later reads of the resource string Name give Text.
     void LangResourceStr(const QString &name, const QString &text);
@@ -135,6 +153,7 @@ private:
     void ApplyKey(ILangObject *component, ILangObject *target, const QString &prefix,
                   const TLangTable::TEntry &entry);
     void SortTables();
+    void Store(TLangTable &table, bool merge, const QString &key, const QString &text);
 
     QString FFolder;
     QString FExeFolder;
@@ -146,7 +165,8 @@ private:
     TLangTable FConstants;
     TLangTable FMessages;
     TLangTable FResourceStrings;
-    QString FLastError;
+    TErrorList FErrors;
+    bool FKeyLog = false; // FErrors holds TranslateComponent's log
 };
 
 // The process-wide instance.

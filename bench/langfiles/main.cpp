@@ -1,6 +1,8 @@
 // A project of 50,000 items in 10 languages (about 20 MB of language
 // files): the time to load every file into the grid model and to save
 // them all again, against msgfmt compiling the same texts as .po files.
+// Then the peak memory of reading one large file (made here, 120 MB), over
+// the file's size: reading it alone, and loading it into the grid.
 #include "core/LangFiles.h"
 #include "core/MainState.h"
 
@@ -14,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +64,133 @@ QByteArray PoQuoted(const QString &text)
     return '"' + r + '"';
 }
 
+
+// A kB figure of /proc/self/status ("VmRSS", "VmHWM").
+long StatusKB(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Writes a language file of about `size` bytes: the same kinds of items
+// as the project above (form properties, constants, messages) or, with
+// shortLines, lines of the form "k<n>=v".
+bool WriteLargeFile(const QString &name, qint64 size, bool shortLines)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk = "\xEF\xBB\xBF[quorvel language file]\r\nlanguagename=Large\r\n\r\n";
+    qint64 written = 0;
+    int i = 0;
+    const auto flush = [&] {
+        if (f.write(chunk) != chunk.size())
+            return false;
+        written += chunk.size();
+        chunk.clear();
+        return true;
+    };
+    if (shortLines) {
+        chunk += "[constants]\r\n";
+        while (written + chunk.size() < size) {
+            chunk += 'k' + QByteArray::number(i++) + "=v\r\n";
+            if (chunk.size() > (1 << 20) && !flush())
+                return false;
+        }
+        return flush() && f.flush();
+    }
+    // Sections of 5,000 lines each, cycling through the kinds.
+    while (written + chunk.size() < size) {
+        const int kind = (i / 5000) % 3;
+        if (i % 5000 == 0)
+            chunk += kind == 0   ? "\r\n[TForm" + QByteArray::number(i / 15000) + "]\r\n"
+                     : kind == 1 ? QByteArray("\r\n[constants]\r\n")
+                                 : QByteArray("\r\n[messages]\r\n");
+        const QByteArray text = ItemText(i, 0).toUtf8();
+        if (kind == 0)
+            chunk += "Comp" + QByteArray::number(i) + ".Caption=" + text + "\r\n";
+        else if (kind == 1)
+            chunk += "SRes" + QByteArray::number(i) + '=' + text + "\r\n";
+        else
+            chunk += "SMsg" + QByteArray::number(i) + "\r\n" + text + "\r\n\r\n";
+        ++i;
+        if (chunk.size() > (1 << 20) && !flush())
+            return false;
+    }
+    return flush() && f.flush();
+}
+
+// The peak memory above what the process held before, of running f in a
+// child process, in bytes; -1 when it failed.
+template <typename F> double PeakOf(F &&f)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        // The peak is counted from here on.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const long before = StatusKB("VmRSS");
+        double r = -1;
+        if (f())
+            r = double(StatusKB("VmHWM") - before) * 1024.0;
+        if (write(fds[1], &r, sizeof r) != sizeof r)
+            _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    double r = -1;
+    if (read(fds[0], &r, sizeof r) != sizeof r)
+        r = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return r;
+}
+
+// peak/size figures of reading a large file alone and into the grid.
+bool MeasureMemory(const QString &folder, bool shortLines, const char *label)
+{
+    const QString name = folder + QStringLiteral("/large.de.lng");
+    const qint64 size = shortLines ? 60ll << 20 : 120ll << 20;
+    if (!WriteLargeFile(name, size, shortLines)) {
+        std::printf("error: cannot write %s\n", qPrintable(name));
+        return false;
+    }
+    const double bytes = double(QFileInfo(name).size());
+    const double read = PeakOf([&] {
+        TLangFileContent content;
+        return ReadLangFileContent(name, content);
+    });
+    const double load = PeakOf([&] {
+        TMainState s;
+        TNodeHandle h;
+        TLangFileInfo *f = s.vstLangFiles.AddChild(NoNode, &h);
+        SetLangFileInfoName(*f, name, CurrentProject.FileName);
+        return LoadLangFile(s, h);
+    });
+    QFile::remove(name);
+    if (read < 0 || load < 0) {
+        std::printf("error: the large file could not be read\n");
+        return false;
+    }
+    std::printf("large file%s: %.1f MB\n", label, bytes / (1024.0 * 1024.0));
+    std::printf("memory/file read%s: %.2f\n", label, read / bytes);
+    std::printf("memory/file%s: %.2f\n", label, load / bytes);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,9 +234,9 @@ int main(int argc, char **argv)
                 item->Values[size_t(l)].LangFile = files[size_t(l)];
             }
         }
-        QStringList errors;
+        TErrorList errors;
         if (!SaveLangFiles(s, options, &errors)) {
-            std::printf("error: %s\n", qPrintable(errors.join(u'\n')));
+            std::printf("error: %s\n", qPrintable(errors.Text()));
             return 1;
         }
     }
@@ -128,9 +260,9 @@ int main(int argc, char **argv)
                 TLangFileInfo *f = s.vstLangFiles.AddChild(NoNode, &h);
                 SetLangFileInfoName(*f, dir.filePath(QStringLiteral("bench.%1.lng").arg(QString::fromUtf8(code))),
                                     CurrentProject.FileName);
-                QString error;
-                if (!LoadLangFile(s, h, &error)) {
-                    std::printf("error: %s\n", qPrintable(error));
+                TErrorList errors;
+                if (!LoadLangFile(s, h, &errors)) {
+                    std::printf("error: %s\n", qPrintable(errors.Text()));
                     return 1;
                 }
             }
@@ -141,9 +273,9 @@ int main(int argc, char **argv)
             return 1;
         }
         timer.restart();
-        QStringList errors;
+        TErrorList errors;
         if (!SaveLangFiles(s, options, &errors)) {
-            std::printf("error: %s\n", qPrintable(errors.join(u'\n')));
+            std::printf("error: %s\n", qPrintable(errors.Text()));
             return 1;
         }
         const qint64 save = timer.nsecsElapsed();
@@ -159,6 +291,11 @@ int main(int argc, char **argv)
     std::printf("load rate: %.1f MB/s\n", mb / Seconds(loadNs));
     std::printf("save: %.3f s\n", Seconds(saveNs));
     std::printf("save rate: %.1f MB/s\n", mb / Seconds(saveNs));
+
+    if (!args.contains(QStringLiteral("--no-memory"))) {
+        if (!MeasureMemory(dir.path(), false, "") || !MeasureMemory(dir.path(), true, " (short lines)"))
+            return 1;
+    }
 
     if (args.contains(QStringLiteral("--no-msgfmt")))
         return 0;

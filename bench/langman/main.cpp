@@ -1,4 +1,5 @@
-// Loads a language file of 50,000 keys and answers 1,000,000 look-ups.
+// Loads a language file of 50,000 keys and answers 1,000,000 look-ups;
+// then loads it again with a user file of 200,000 new keys.
 #include "core/zelLangMan.h"
 
 #include "util/FileUtilsEx.h"
@@ -46,21 +47,53 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Every eighth name is missing and falls back to the default; the
+    // names are made before the clock starts.
+    QStringList missing;
+    for (const QString &name : std::as_const(names))
+        missing << name + u'X';
+    const QString def = QStringLiteral("d");
     const int lookups = 1000000;
     qsizetype found = 0;
     t.restart();
     for (int i = 0; i < lookups; ++i) {
-        // Every eighth name is missing and falls back to the default.
-        const QString &name = names[(i * 31) % names.size()];
-        found += (i % 8 == 0 ? m.LangText(name + u'X', QStringLiteral("d")) : m.LangText(name, {})).size();
+        const int at = (i * 31) % names.size();
+        found += (i % 8 == 0 ? m.LangText(missing[at], def) : m.LangText(names[at], {})).size();
     }
     const double lookup = t.nsecsElapsed() / 1e9;
+    // The same over the first 1,000 names only, as the texts of the forms
+    // in use are looked up again and again (they stay in the caches).
+    t.restart();
+    for (int i = 0; i < lookups; ++i) {
+        const int at = (i * 31) % 1000;
+        found += (i % 8 == 0 ? m.LangText(missing[at], def) : m.LangText(names[at], {})).size();
+    }
+    const double hot = t.nsecsElapsed() / 1e9;
+
+    // A user file of many keys the main file does not have.
+    const int userKeys = 200000;
+    QString user = QStringLiteral("[constants]\r\n");
+    for (int i = 0; i < userKeys; ++i)
+        user += QStringLiteral("user_key_%1=User text %1\r\n").arg(i * 7919 % userKeys);
+    if (!SaveTextToFile(user, dir.filePath(QStringLiteral("Bench.xx.lngu")), true, TTextEncoding::utf8())) {
+        std::fprintf(stderr, "cannot write the user file\n");
+        return 1;
+    }
+    t.restart();
+    m.SetLanguageCode(QStringLiteral("xx"));
+    const double userLoad = t.nsecsElapsed() / 1e9;
+    if (!m.LastError().isEmpty() || m.Constants().Count() != constants + userKeys) {
+        std::fprintf(stderr, "user load failed: %s\n", qPrintable(m.LastError()));
+        return 1;
+    }
 
     std::printf("keys: 50000 keys\n");
     std::printf("load: %.3f s\n", load);
     std::printf("lookups: %d calls\n", lookups);
-    std::printf("lookup: %.3f s\n", lookup);
-    std::printf("lookup per call: %.0f ns\n", lookup * 1e9 / lookups);
+    std::printf("lookup: %.0f ns\n", lookup * 1e9 / lookups);
+    std::printf("lookup of 1000 names: %.0f ns\n", hot * 1e9 / lookups);
+    std::printf("user keys: %d keys\n", userKeys);
+    std::printf("load with user file: %.3f s\n", userLoad);
     std::fprintf(stderr, "(checksum %lld)\n", static_cast<long long>(found));
     return 0;
 }

@@ -5,6 +5,8 @@
 // columns of the views shown over the tree. Views watch the tree through
 // TVirtualTreeObserver; structural changes inside BeginUpdate/EndUpdate
 // reach them once, at the outermost EndUpdate.
+#include "util/BiDiMode.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -36,7 +38,6 @@ constexpr TNodeHandle NoNode{};
 enum class TCheckState : uint8_t { csUncheckedNormal, csCheckedNormal, csMixedNormal };
 enum class TCheckType : uint8_t { ctNone, ctCheckBox, ctRadioButton, ctTriStateCheckBox };
 enum class TSortDirection : uint8_t { sdAscending, sdDescending };
-enum class TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
 enum class TColumnAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 class TVirtualTreeBase;

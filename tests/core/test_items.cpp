@@ -1,5 +1,7 @@
 #include "test_items_fixture.h"
 
+#include "util/NameCompare.h"
+
 #include <stdexcept>
 
 using TItems = TGridFixture;
@@ -293,7 +295,7 @@ TEST_F(TItems, DeletedRowsLeaveNoBookmarksOrHandles)
     ClearBookmarks();
 }
 
-TEST(ItemIDTable, ComparesAndHashesAsTheCaseInsensitiveComparison)
+TEST(ItemIDTable, ComparesAndHashesAsTheNameComparison)
 {
     // Pairs on both sides of the ASCII fast path, of the four-unit chunks
     // and of the fall-back to the full comparison.
@@ -314,16 +316,46 @@ TEST(ItemIDTable, ComparesAndHashesAsTheCaseInsensitiveComparison)
         {u"\U00010400x", u"\U00010428X"}, // Deseret capital and small letter
         {u"", u""},
         {u"", u"a"},
+        {u"Straße", u"STRASSE"},
+        {u"ab\U00010400", u"AB\U00010428"}, // differ in the second unit of a pair
+        {u"\U00010400\U00010400", u"\U00010400\U00010428"},
+        {u"x\u00C4y", u"X\u00E4Y"},
+        {u"\u0131", u"i"}, // dotless i
+        {u"I", u"i"},
     };
     for (const auto &p : pairs) {
         const QString a = QString::fromUtf16(p[0]), b = QString::fromUtf16(p[1]);
         SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
-        const bool equal = a.compare(b, Qt::CaseInsensitive) == 0;
+        const bool equal = SameName(a, b);
         EXPECT_EQ(TItemIDTable::Equal(a, b), equal);
         EXPECT_EQ(TItemIDTable::Equal(b, a), equal);
         if (equal) {
             EXPECT_EQ(TItemIDTable::Hash(a), TItemIDTable::Hash(b));
         }
+    }
+}
+
+// The grid finds items by the same comparison the language files use for
+// keys: "Straße" and "STRASSE" are two names, "I" and "i" one.
+TEST_F(TItems, ItemLookupsCompareAsNames)
+{
+    TNodeHandle strasse, upper, dotless, capital;
+    NewItem("Straße", likConstant, &strasse);
+    NewItem("STRASSE", likConstant, &upper);
+    NewItem("\u0131", likConstant, &dotless);
+    NewItem("I", likConstant, &capital);
+    EXPECT_EQ(S.FindItemByID("STRAßE"), strasse);
+    EXPECT_EQ(S.FindItemByID("strasse"), upper);
+    EXPECT_EQ(S.FindItemByID("i"), capital);
+    EXPECT_EQ(S.FindItemByID("\u0131"), dotless);
+    EXPECT_FALSE(S.ItemIDExists("strasse", upper));
+    EXPECT_TRUE(S.ItemIDExists("i", NoNode));
+    EXPECT_FALSE(S.ItemIDExists("i", capital));
+    {
+        TItemCacheScope cache(S);
+        EXPECT_EQ(S.CacheFindItem("STRAßE"), strasse);
+        EXPECT_EQ(S.CacheFindItem("strasse"), upper);
+        EXPECT_EQ(S.CacheFindItem("i"), capital);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/LangFiles.h"
 #include "core/MainState.h"
 #include "util/CodePageUtils.h"
+#include "util/IniFiles.h"
+#include "util/NameCompare.h"
 #include "util/StrUtilsEx.h"
 
 #include <QDir>
@@ -12,8 +14,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -125,8 +131,9 @@ TEST(LangFileRead, FolderCases)
         const QString folder = kReadCases + u'/' + name;
         const QString expected = QString::fromUtf8(ReadBytes(folder + QStringLiteral("/expected.txt")));
         TLangFileContent content;
-        QString error;
-        const bool ok = ReadLangFileContent(folder + QStringLiteral("/input.lng"), content, &error);
+        TErrorList errors;
+        const bool ok = ReadLangFileContent(folder + QStringLiteral("/input.lng"), content, &errors);
+        const QString error = errors.Text();
         if (expected.startsWith(QStringLiteral("error|"))) {
             EXPECT_FALSE(ok);
             EXPECT_TRUE(error.contains(expected.mid(6).trimmed())) << error.toStdString();
@@ -138,19 +145,145 @@ TEST(LangFileRead, FolderCases)
     }
 }
 
+// What the INI document reads from a language file, in the reader's terms:
+// the header, and one "kind|ID|value" line per entry, sorted.
+QString DescribeIni(const TMemIniFile &ini)
+{
+    const QString h = LangFileHeaderSection;
+    QString r = QStringLiteral("header=%1\nlanguagename=%2\nrtl=%3\ndescription=%4\nfileversion=%5\nauthor=%6\n")
+                    .arg(ini.SectionExists(h) ? 1 : 0)
+                    .arg(ini.ReadString(h, "languagename"))
+                    .arg(ini.ReadInteger(h, "rtl", 0) != 0 ? 1 : 0)
+                    .arg(ini.ReadString(h, "description"), ini.ReadString(h, "fileversion"),
+                         ini.ReadString(h, "author"));
+    QStringList entries;
+    for (const QString &section : ini.Sections()) {
+        if (SameName(section, h))
+            continue;
+        if (SameName(section, LangFileMessagesSection)) {
+            const QStringList lines = ini.ReadSectionValues(section);
+            for (int i = 0; i + 1 < lines.size(); i += 2)
+                entries << QStringLiteral("M|%1|%2").arg(lines[i], lines[i + 1]);
+            continue;
+        }
+        const bool constants = SameName(section, LangFileConstantsSection);
+        for (const TMemIniFile::TLine &l : *ini.SectionLines(section))
+            if (!l.raw && !l.key.isEmpty())
+                entries << (constants ? QStringLiteral("C|%1|%2").arg(l.key, l.value)
+                                      : QStringLiteral("P|%1.%2|%3").arg(section, l.key, l.value));
+    }
+    entries.sort();
+    return r + entries.join(u'\n');
+}
+
+// The same of the language-file reader's content.
+QString DescribeSorted(const TLangFileContent &c)
+{
+    QStringList lines = Describe(c).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList header = lines.mid(0, 6);
+    QStringList entries = lines.mid(6);
+    entries.sort();
+    return header.join(u'\n') + u'\n' + entries.join(u'\n');
+}
+
+// Both readers of language files give the same keys and values for every
+// file the language-file reader accepts (it refuses what the INI document
+// would read with replacement characters or as nothing).
+TEST(LangFileRead, TheIniDocumentReadsTheSameKeysAndValues)
+{
+    const QStringList cases = QDir(kReadCases).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    int compared = 0;
+    for (const QString &name : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = kReadCases + u'/' + name + QStringLiteral("/input.lng");
+        TLangFileContent content;
+        if (!ReadLangFileContent(file, content))
+            continue;
+        TMemIniFile ini;
+        ASSERT_TRUE(ini.LoadFromFile(file));
+        EXPECT_EQ(DescribeIni(ini).toStdString(), DescribeSorted(content).toStdString());
+        ++compared;
+    }
+    EXPECT_GE(compared, 12);
+}
+
 TEST(LangFileRead, MissingOrFolderIsAnErrorNamingTheFile)
 {
     QTemporaryDir dir;
     TLangFileContent content;
-    QString error;
-    EXPECT_FALSE(ReadLangFileContent(dir.path() + QStringLiteral("/none.de.lng"), content, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("none.de.lng")));
-    EXPECT_FALSE(ReadLangFileContent(dir.path(), content, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("folder")));
+    const auto errorOf = [&](const QString &fileName) {
+        TErrorList errors;
+        EXPECT_FALSE(ReadLangFileContent(fileName, content, &errors));
+        EXPECT_EQ(errors.Errors().size(), 1);
+        return errors.Text();
+    };
+    EXPECT_TRUE(errorOf(dir.path() + QStringLiteral("/none.de.lng")).contains(QStringLiteral("none.de.lng")));
+    EXPECT_TRUE(errorOf(dir.path()).contains(QStringLiteral("folder")));
     const QString fifo = dir.path() + QStringLiteral("/pipe.de.lng");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(ReadLangFileContent(fifo, content, &error)); // does not block
-    EXPECT_TRUE(error.contains(QStringLiteral("regular file")));
+    EXPECT_TRUE(errorOf(fifo).contains(QStringLiteral("regular file"))); // does not block
+}
+
+TEST(LangFileRead, OnlyTheFirstBytesAreAByteOrderMark)
+{
+    struct TCase
+    {
+        const char *what;
+        QByteArray bytes;
+        QString id, value; // empty id: the file is refused at line 1
+    } cases[] = {
+        {"UTF-8 value and key", "\xEF\xBB\xBF[constants]\r\n\xEF\xBB\xBFK=\xEF\xBB\xBFv\r\n", u"\uFEFFK"_s,
+         u"\uFEFFv"_s},
+        {"UTF-8 twice at the start", "\xEF\xBB\xBF\xEF\xBB\xBF[constants]\r\nK=v\r\n", {}, {}},
+        {"UTF-16LE twice at the start", QByteArray("\xFF\xFE\xFF\xFE[\0c\0]\0\n\0K\0=\0v\0", 18), {}, {}},
+        {"UTF-16BE value", QByteArray("\xFE\xFF\0[\0c\0]\0\n\0K\0=\xFE\xFF", 16), u"c.K"_s, u"\uFEFF"_s},
+        {"UTF-16LE U+FFFE is text", QByteArray("\xFF\xFE[\0c\0]\0\n\0K\0=\0\xFE\xFF", 16), u"c.K"_s, u"\uFFFE"_s},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TLangFileContent content;
+        TErrorList errors;
+        const bool ok = ParseLangFileBytes(c.bytes, u"x.de.lng"_s, content, &errors);
+        if (c.id.isEmpty()) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(errors.Entries().size(), 1u);
+            EXPECT_EQ(errors.Entries()[0].Line, 1);
+            EXPECT_TRUE(errors.Text().startsWith(u"x.de.lng: line 1: expected a section"_s)) << errors.Text().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(ok) << errors.Text().toStdString();
+        ASSERT_EQ(content.Entries.size(), 1u);
+        EXPECT_EQ(content.Entries[0].ID, c.id);
+        EXPECT_EQ(content.Entries[0].Value, c.value);
+    }
+}
+
+// UTF-8 files are split on their bytes, other files on their decoded text:
+// the same text in UTF-8 and in UTF-16 reads alike, also in its errors.
+TEST(LangFileRead, Utf8AndUtf16ReadTheSameText)
+{
+    static const QStringList pieces = {"[", "]", "=", ";", " ", "\t", "\r", "\n", "\r\n", u8"ä", u8"日本",
+                                       "\U0001F600", "\uFEFF", "k", "v", "\r\n[messages]\r\n",
+                                       "\r\n[constants]\r\n", "\r\n[TForm1]\r\n", "\r\n[tform1 ]\r\n",
+                                       "\r\n[quorvel language file]\r\nlanguagename="};
+    QRandomGenerator rng(20261226);
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int n = int(rng.bounded(1, 40));
+        for (int i = 0; i < n; ++i)
+            text += pieces[int(rng.bounded(pieces.size()))];
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray utf8 = "\xEF\xBB\xBF" + text.toUtf8();
+        QByteArray utf16("\xFF\xFE", 2);
+        utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        TLangFileContent a, b;
+        TErrorList ea, eb;
+        const bool okA = ParseLangFileBytes(utf8, "t.lng", a, &ea);
+        const bool okB = ParseLangFileBytes(utf16, "t.lng", b, &eb);
+        ASSERT_EQ(okA, okB) << ea.Text().toStdString() << eb.Text().toStdString();
+        EXPECT_EQ(ea.Text(), eb.Text());
+        EXPECT_EQ(Describe(a).toStdString(), Describe(b).toStdString());
+    }
 }
 
 TEST(LangFileNames, ParseTable)
@@ -183,8 +316,8 @@ TEST_F(LangFileFixture, LoadFillsGridHeaderAndBindsValues)
 {
     WriteBytes(Path("app.de.lng"), ReadBytes(kReadCases + QStringLiteral("/utf8_bom/input.lng")));
     const TNodeHandle row = AddFileRow("app.de.lng");
-    QString error;
-    ASSERT_TRUE(LoadLangFile(S, row, &error)) << error.toStdString();
+    TErrorList errors;
+    ASSERT_TRUE(LoadLangFile(S, row, &errors)) << errors.Text().toStdString();
     const TLangFileInfo *f = S.vstLangFiles.Data(row);
     EXPECT_EQ(f->LangName, "Deutsch");
     EXPECT_EQ(f->Version, "1.2");
@@ -234,8 +367,11 @@ TEST_F(LangFileFixture, MalformedFileReportsFileAndLineAndKeepsLoadedItems)
     WriteBytes(Path("bad.de.lng"), "\xEF\xBB\xBF[constants]\r\nA=over\r\nB=\xFF\xFE\r\n");
     const TNodeHandle good = AddFileRow("good.de.lng"), bad = AddFileRow("bad.de.lng");
     ASSERT_TRUE(LoadLangFile(S, good));
-    QString error;
-    EXPECT_FALSE(LoadLangFile(S, bad, &error));
+    TErrorList errors;
+    EXPECT_FALSE(LoadLangFile(S, bad, &errors));
+    const QString error = errors.Text();
+    ASSERT_EQ(errors.Entries().size(), 1u);
+    EXPECT_EQ(errors.Entries()[0].Line, 3);
     EXPECT_TRUE(error.contains(QStringLiteral("bad.de.lng"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("line 3"))) << error.toStdString();
     EXPECT_TRUE(S.vstLangFiles.Data(bad)->NotFound);
@@ -249,9 +385,9 @@ TEST_F(LangFileFixture, MissingFileIsMarkedNotFoundAndClearsHeader)
 {
     const TNodeHandle row = AddFileRow("gone.de.lng");
     S.vstLangFiles.Data(row)->Author = "x";
-    QString error;
-    EXPECT_FALSE(LoadLangFile(S, row, &error));
-    EXPECT_TRUE(error.isEmpty());
+    TErrorList errors;
+    EXPECT_FALSE(LoadLangFile(S, row, &errors));
+    EXPECT_TRUE(errors.IsEmpty());
     EXPECT_TRUE(S.vstLangFiles.Data(row)->NotFound);
     EXPECT_TRUE(S.vstLangFiles.Data(row)->Author.isEmpty());
 }
@@ -314,8 +450,8 @@ TEST_F(LangFileFixture, WriteCases)
             S.RemoveLangColumn(1);
         const TNodeHandle h = AddFileRow("w.de.lng");
         c.fill(*this, h);
-        QStringList errors;
-        ASSERT_TRUE(SaveLangFiles(S, {c.utf8, c.byIDs}, &errors)) << errors.join('\n').toStdString();
+        TErrorList errors;
+        ASSERT_TRUE(SaveLangFiles(S, {c.utf8, c.byIDs}, &errors)) << errors.Text().toStdString();
         const QByteArray bytes = ReadBytes(Path("w.de.lng"));
         EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8);
         const QByteArray header = "[quorvel language file]\r\nlanguagename=Lang\r\nrtl=0\r\ndescription=\r\n"
@@ -366,33 +502,72 @@ TEST_F(LangFileFixture, LinesThatWouldBeMisreadAreRefusedAndNamed)
     const TNodeHandle h = AddFileRow("r.de.lng");
     SetValue(likMessage, ";Comment-like", h, "v");
     SetValue(likMessage, "Bracket value", h, "[section]");
+    SetValue(likMessage, "[Bracketed ID]", h, "v");
     SetValue(likMessage, " Padded", h, "v");
     SetValue(likMessage, "Blank text", h, "   ");
     SetValue(likMessage, "Empty text", h, "");
     SetValue(likMessage, "a = b", h, "v");
     SetValue(likConstant, "Has=Equals", h, "v");
+    SetValue(likConstant, "[Section-like", h, "value]"); // the line "[Section-like=value]"
+    SetValue(likProperty, "TForm1.[Button1.Caption", h, "Go ]");
     SetValue(likProperty, "messages.Button1.Caption", h, "v");
     SetValue(likProperty, "constants.Button1.Caption", h, "v"); // would come back as a constant
     SetValue(likMessage, "Fine", h, "a = b ; [x]");
     SetValue(likConstant, "Kept", h, "ok");
-    QStringList errors;
-    const TLangSaveResult result = SaveLangFiles(S, {}, &errors);
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.Errors, errors);
-    EXPECT_EQ(errors.size(), 9) << errors.join('\n').toStdString();
-    for (const char *id : {";Comment-like", "Bracket value", " Padded", "Blank text", "Empty text", "a = b",
-                           "Has=Equals", "messages.Button1.Caption", "constants.Button1.Caption"})
-        EXPECT_TRUE(errors.join('\n').contains(QStringLiteral("\"%1\"").arg(id))) << id;
-    EXPECT_TRUE(errors.front().startsWith(Path("r.de.lng")));
-    ASSERT_EQ(result.Warnings.size(), 1) << "the written line that reads back changed";
-    EXPECT_TRUE(result.Warnings[0].contains(QStringLiteral("\"Fine\"")));
+    // Beginning with "[" reads back as a section only when the line also
+    // ends with "]".
+    SetValue(likMessage, "[Beta] New version", h, "[Beta] Neue Version");
+    SetValue(likConstant, "[Open", h, "[x] y");
+    SetValue(likProperty, "TForm1.[Label1.Caption", h, "]x");
+    TErrorList errors;
+    EXPECT_FALSE(SaveLangFiles(S, {}, &errors));
+    const QStringList refused = errors.Errors();
+    EXPECT_EQ(refused.size(), 12) << errors.Text().toStdString();
+    for (const char *id : {";Comment-like", "Bracket value", "[Bracketed ID]", " Padded", "Blank text", "Empty text",
+                           "a = b", "Has=Equals", "[Section-like", "TForm1.[Button1.Caption",
+                           "messages.Button1.Caption", "constants.Button1.Caption"})
+        EXPECT_TRUE(refused.join('\n').contains(QStringLiteral("\"%1\"").arg(id))) << id;
+    for (const TErrorEntry &e : errors.Entries())
+        EXPECT_EQ(e.File, Path("r.de.lng"));
+    ASSERT_EQ(errors.Warnings().size(), 1) << "the written line that reads back changed";
+    EXPECT_TRUE(errors.Warnings()[0].contains(QStringLiteral("\"Fine\"")));
     // What was written reads back as written.
     TLangFileContent c;
     ASSERT_TRUE(ReadLangFileContent(Path("r.de.lng"), c));
-    ASSERT_EQ(c.Entries.size(), 2u);
-    EXPECT_EQ(c.Entries[0].ID, "Kept");
-    EXPECT_EQ(c.Entries[1].ID, "Fine");
-    EXPECT_EQ(c.Entries[1].Value, "a=b ; [x]"); // blanks around the first "=" go, as in every reader
+    QStringList back;
+    for (const TLangFileEntry &e : c.Entries)
+        back << e.ID + u'=' + e.Value;
+    EXPECT_EQ(back, QStringList({"Kept=ok", "[Open=[x] y", "TForm1.[Label1.Caption=]x", "Fine=a=b ; [x]",
+                                 "[Beta] New version=[Beta] Neue Version"}));
+    // The same rule for a single line.
+    EXPECT_TRUE(LangLineProblem(likMessage, "[Beta] New version", "v").isEmpty());
+    EXPECT_FALSE(LangLineProblem(likMessage, "[Beta]", "v").isEmpty());
+    EXPECT_FALSE(LangLineProblem(likMessage, "Beta", " [x] ").isEmpty());
+    EXPECT_TRUE(LangLineProblem(likConstant, "[a", "b").isEmpty());
+    EXPECT_FALSE(LangLineProblem(likConstant, "[a", "b] ").isEmpty());
+}
+
+TEST_F(LangFileFixture, FormClassesShareASectionWhenTheyAreOneName)
+{
+    const TNodeHandle h = AddFileRow("forms.de.lng");
+    SetValue(likProperty, "TFörm1.L.Caption", h, "a");
+    SetValue(likProperty, "TFÖRM1.M.Caption", h, "b"); // one name with TFörm1
+    SetValue(likProperty, "TStraße.L.Caption", h, "c");
+    SetValue(likProperty, "TSTRASSE.L.Caption", h, "d"); // another name
+    TErrorList errors;
+    ASSERT_TRUE(SaveLangFiles(S, {}, &errors)) << errors.Text().toStdString();
+    const QString text = QString::fromUtf8(ReadBytes(Path("forms.de.lng")));
+    EXPECT_EQ(text.count(u8"[TFörm1]"), 1);
+    EXPECT_FALSE(text.contains(u8"[TFÖRM1]"));
+    EXPECT_EQ(text.count("[TSTRASSE]"), 1);
+    TMainState back;
+    TNodeHandle row;
+    SetLangFileInfoName(*back.vstLangFiles.AddChild(NoNode, &row), Path("forms.de.lng"), CurrentProject.FileName);
+    ASSERT_TRUE(LoadLangFile(back, row));
+    EXPECT_EQ(back.vstLangs.RootNodeCount(), 4);
+    for (const QString &id : QStringList{u8"TFörm1.L.Caption", u8"TFörm1.M.Caption", u8"TStraße.L.Caption",
+                                         u8"TSTRASSE.L.Caption"})
+        EXPECT_TRUE(back.FindItemByID(id)) << id.toStdString();
 }
 
 TEST_F(LangFileFixture, AnsiThatCannotHoldTheTextIsReportedAndTheOldFileKept)
@@ -402,8 +577,9 @@ TEST_F(LangFileFixture, AnsiThatCannotHoldTheTextIsReportedAndTheOldFileKept)
     const TNodeHandle de = AddFileRow("j.de.lng");
     SetValue(likConstant, "S", ja, u8"日本");
     SetValue(likConstant, "S", de, "gut");
-    QStringList errors;
-    EXPECT_FALSE(SaveLangFiles(S, {false, false}, &errors));
+    TErrorList list;
+    EXPECT_FALSE(SaveLangFiles(S, {false, false}, &list));
+    const QStringList errors = list.Errors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(Path("j.ja.lng")));
     EXPECT_TRUE(errors[0].contains(u8"日本")) << errors[0].toStdString();
@@ -424,8 +600,9 @@ TEST_F(LangFileFixture, FailedWriteIsReportedAndOtherFilesAreWritten)
     SetValue(likConstant, "S", bad, "a");
     SetValue(likConstant, "S", noFolder, "b");
     SetValue(likConstant, "S", ok, "c");
-    QStringList errors;
-    EXPECT_FALSE(SaveLangFiles(S, {}, &errors));
+    TErrorList list;
+    EXPECT_FALSE(SaveLangFiles(S, {}, &list));
+    const QStringList errors = list.Errors();
     ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
     EXPECT_TRUE(errors.join('\n').contains(Path("taken.de.lng")));
     EXPECT_TRUE(errors.join('\n').contains(Path("blocker/sub/x.fr.lng")));
@@ -447,39 +624,52 @@ TEST_F(LangFileFixture, ValuesThatReadBackChangedAreWrittenWithAWarning)
         {likMessage, "SBoth", " a =b", "leading or trailing blanks are not kept; the blanks around"},
         {likMessage, "SLater", "a=b = c", ""},   // only the first "=" splits
         {likConstant, "SEq", "x = y", ""},       // the key's "=" comes first
-        {likMessage, "SBreak", "a\n=b", ""},    // a line break is written as \n: no blank
+        {likMessage, "SBreak", "a\r\n=b", ""},  // a line break is written as \n: no blank
         {likConstant, "SEndBreak", "end\r\n", ""},
+        // A lone CR or LF is written as \n and reads back as CR LF.
+        {likMessage, "SLoneLF", "a\n=b", "a lone CR or LF is written as \"\\n\" and reads back as CR LF"},
+        {likConstant, "SLoneCR", "a\rb", "a lone CR or LF is written as \"\\n\" and reads back as CR LF"},
+        {likProperty, "TForm1.Memo1.Text", "x\r\ny\nz", "a lone CR or LF is written as"},
+        // A surrogate without its partner cannot be encoded: written as "?".
+        {likConstant, "SHigh", "a\xED\xA0\x80", "a lone UTF-16 surrogate is written as \"?\""},
+        {likConstant, "SPair", "a\xF0\x9F\x98\x80", ""},
         {likConstant, "SInner", "in  side", ""},
     };
     const TNodeHandle h = AddFileRow("warn.de.lng");
+    // "\xED\xA0\x80" stands for a lone high surrogate, which UTF-8 cannot carry.
+    const auto valueOf = [](const char *v) {
+        QString t = QString::fromUtf8(v);
+        t.replace(QChar(QChar::ReplacementCharacter), QChar(0xD800));
+        return t;
+    };
     for (const TCase &c : cases)
-        SetValue(c.kind, c.id, h, c.value);
-    QStringList errors;
-    const TLangSaveResult result = SaveLangFiles(S, {}, &errors);
-    EXPECT_TRUE(result.Ok()) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors.isEmpty());
+        SetValue(c.kind, c.id, h, valueOf(c.value));
+    TErrorList result;
+    EXPECT_TRUE(SaveLangFiles(S, {}, &result)) << result.Text().toStdString();
+    EXPECT_FALSE(result.HasErrors());
     TLangFileContent back;
     ASSERT_TRUE(ReadLangFileContent(Path("warn.de.lng"), back));
     EXPECT_EQ(back.Entries.size(), std::size(cases)) << "every line is written";
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(LangLineWarning(c.kind, c.id, c.value).isEmpty(), !*c.warning);
+        const QString warning = LangLineWarning(c.kind, c.id, valueOf(c.value));
+        EXPECT_EQ(warning.isEmpty(), !*c.warning) << warning.toStdString();
         if (*c.warning) {
-            EXPECT_TRUE(LangLineWarning(c.kind, c.id, c.value).startsWith(QString::fromUtf8(c.warning)));
+            EXPECT_TRUE(warning.startsWith(QString::fromUtf8(c.warning))) << warning.toStdString();
         }
         const QString prefix = Path("warn.de.lng") + QStringLiteral(": item \"%1\": ").arg(c.id);
-        const QStringList mine = result.Warnings.filter(prefix);
+        const QStringList mine = result.Warnings().filter(prefix);
         if (*c.warning) {
-            ASSERT_EQ(mine.size(), 1) << result.Warnings.join('\n').toStdString();
+            ASSERT_EQ(mine.size(), 1) << result.Text().toStdString();
             EXPECT_TRUE(mine[0].startsWith(prefix + QString::fromUtf8(c.warning))) << mine[0].toStdString();
         } else {
             EXPECT_TRUE(mine.isEmpty()) << mine.join('\n').toStdString();
         }
     }
-    QStringList refused, warnings;
-    BuildLangFileText(S, h, {}, &refused, &warnings);
-    EXPECT_TRUE(refused.isEmpty());
-    EXPECT_EQ(warnings.size(), result.Warnings.size());
+    TErrorList built;
+    BuildLangFileText(S, h, {}, &built);
+    EXPECT_FALSE(built.HasErrors());
+    EXPECT_EQ(built.Warnings(), result.Warnings());
 }
 
 TEST_F(LangFileFixture, WarningsOfAFileNotWrittenAreLeftOutErrorsStillFail)
@@ -487,12 +677,12 @@ TEST_F(LangFileFixture, WarningsOfAFileNotWrittenAreLeftOutErrorsStillFail)
     const TNodeHandle ja = AddFileRow("x.ja.lng"), de = AddFileRow("x.de.lng");
     SetValue(likConstant, "S", ja, u8" 日本");
     SetValue(likConstant, "S", de, " gut");
-    const TLangSaveResult result = SaveLangFiles(S, {false, false});
-    EXPECT_FALSE(result) << "the ANSI code page cannot hold the Japanese file";
-    ASSERT_EQ(result.Errors.size(), 1);
-    EXPECT_TRUE(result.Errors[0].startsWith(Path("x.ja.lng")));
-    ASSERT_EQ(result.Warnings.size(), 1) << result.Warnings.join('\n').toStdString();
-    EXPECT_TRUE(result.Warnings[0].startsWith(Path("x.de.lng") + QStringLiteral(": item \"S\"")));
+    TErrorList result;
+    EXPECT_FALSE(SaveLangFiles(S, {false, false}, &result)) << "the ANSI code page cannot hold the Japanese file";
+    ASSERT_EQ(result.Errors().size(), 1);
+    EXPECT_TRUE(result.Errors()[0].startsWith(Path("x.ja.lng")));
+    ASSERT_EQ(result.Warnings().size(), 1) << result.Text().toStdString();
+    EXPECT_TRUE(result.Warnings()[0].startsWith(Path("x.de.lng") + QStringLiteral(": item \"S\"")));
 }
 
 // ---------------------------------------------------------------- round trip
@@ -569,8 +759,8 @@ TEST_F(LangFileFixture, RandomItemsSurviveWriteThenRead)
     }
     ASSERT_GT(wants.size(), 400u);
     {
-        QStringList errors;
-        ASSERT_TRUE(SaveLangFiles(S, {true, false}, &errors)) << errors.join('\n').toStdString();
+        TErrorList errors;
+        ASSERT_TRUE(SaveLangFiles(S, {true, false}, &errors)) << errors.Text().toStdString();
         TMainState back;
         TNodeHandle rows[2];
         for (int k = 0; k < 2; ++k) {
@@ -616,6 +806,65 @@ TEST_F(LangFileFixture, NewLangFileWritesHeaderKeepsContentAndAddsColumn)
     LCNames.Clear();
 }
 
+TEST_F(LangFileFixture, NewLangFileLeavesAFileTheReaderRefusesUntouched)
+{
+    struct TCase
+    {
+        const char *what, *name;
+        QByteArray bytes;
+        const char *error;
+    } cases[] = {
+        {"invalid UTF-8 after a mark", "bad.de.lng", "\xEF\xBB\xBF[constants]\r\nA=ok\r\nB=\xC3(\r\n",
+         "line 3: the bytes are not valid UTF-8"},
+        {"UTF-16 cut short", "cut.fr.lng", QByteArray("\xFF\xFE[\0c\0]\0x", 9), "ends in the middle"},
+        {"text without a section", "plain.it.lng", "just text\r\n", "line 1: expected a section"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path(c.name), c.bytes);
+        TErrorList errors;
+        EXPECT_FALSE(NewLangFile(S, c.name, false, "1", "A", "D", &errors));
+        ASSERT_EQ(errors.Errors().size(), 1) << errors.Text().toStdString();
+        EXPECT_TRUE(errors.Text().startsWith(Path(c.name) + ": ")) << errors.Text().toStdString();
+        EXPECT_TRUE(errors.Text().contains(QString::fromUtf8(c.error))) << errors.Text().toStdString();
+        EXPECT_EQ(ReadBytes(Path(c.name)), c.bytes);
+    }
+    // A FIFO is refused without reading it and stays a FIFO.
+    const QString fifo = Path("pipe.de.lng");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TErrorList errors;
+    EXPECT_FALSE(NewLangFile(S, "pipe.de.lng", false, "1", "A", "D", &errors));
+    EXPECT_TRUE(errors.Text().contains("regular file")) << errors.Text().toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 0);
+    EXPECT_FALSE(CurrentProject.Modified);
+}
+
+TEST_F(LangFileFixture, NewLangFileOnAFullDiskKeepsTheOldFile)
+{
+    // A file larger than the process may write: the header rewrite fails
+    // at the flush before the commit, and the old file stays whole.
+    QByteArray old = "[constants]\r\n";
+    for (int i = 0; old.size() < 9000; ++i)
+        old += "Key" + QByteArray::number(i) + "=Some text of the old file\r\n";
+    WriteBytes(Path("full.de.lng"), old);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TErrorList errors;
+    const TNodeHandle row = NewLangFile(S, "full.de.lng", false, "1", "A", "D", &errors);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(row);
+    EXPECT_TRUE(errors.HasErrors());
+    EXPECT_TRUE(errors.Text().contains(Path("full.de.lng"))) << errors.Text().toStdString();
+    EXPECT_EQ(ReadBytes(Path("full.de.lng")), old);
+    EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 0);
+}
+
 TEST_F(LangFileFixture, CreateLanguageFileNextToTheFocusedFile)
 {
     const TNodeHandle de = AddFileRow("app.de.lng");
@@ -648,8 +897,8 @@ TEST_F(LangFileFixture, ZipCopiesOneArchivePerCodeWithTheLanguageName)
     SetValue(likConstant, "A", a, "1");
     SetValue(likConstant, "B", b, "2");
     SetValue(likConstant, "C", c, "3");
-    QStringList errors;
-    ASSERT_TRUE(SaveLangFiles(S, {}, &errors)) << errors.join('\n').toStdString();
+    TErrorList errors;
+    ASSERT_TRUE(SaveLangFiles(S, {}, &errors)) << errors.Text().toStdString();
     for (const QString &folder : {Path("copies"), Path("abs")}) {
         const QString archive = folder + QStringLiteral("/proj.de.lngz");
         int err = 0;

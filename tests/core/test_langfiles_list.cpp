@@ -110,9 +110,10 @@ TEST_F(LangFileListFixture, AddLangFilesSplitsNamesLoadsAndReturnsTheFirst)
     Write(Path("a.de.lng"), "[constants]\r\nS=de\r\n");
     Write(Path("a.fr.lng"), "[constants]\r\nS=fr\r\n");
     Write(Path("bad.it.lng"), "no sections here\r\n");
-    QStringList errors;
+    TErrorList list;
     const TNodeHandle first =
-        AddLangFiles(S, Path("a.de.lng") + ";" + Path("a.fr.lng") + ";" + Path("bad.it.lng"), &errors);
+        AddLangFiles(S, Path("a.de.lng") + ";" + Path("a.fr.lng") + ";" + Path("bad.it.lng"), &list);
+    const QStringList errors = list.Errors();
     ASSERT_TRUE(first);
     EXPECT_EQ(S.vstLangFiles.Data(first)->LangCode, "de");
     EXPECT_EQ(S.vstLangFiles.FocusedNode(), first);
@@ -561,9 +562,9 @@ TEST_F(LangFileListFixture, CreateLanguageFileTakesOnlyPlainCodesIntoFileNames)
     for (const char *code : {"/../../up", "../up", "a b", "", "x/y", "de\\x"}) {
         SCOPED_TRACE(code);
         Events.Fired.clear();
-        QString why;
+        TErrorList why;
         EXPECT_EQ(CreateLanguageFile(S, code, "Name", true, false, &why), -1);
-        EXPECT_FALSE(why.isEmpty());
+        EXPECT_TRUE(why.HasErrors());
         EXPECT_TRUE(Events.Fired.isEmpty());
     }
     EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 1);

@@ -2,6 +2,7 @@
 #include "test_langman_fake.h"
 #include "test_langman_util.h"
 
+#include "platform/vtree/VirtualTree.h"
 #include "util/IniFiles.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,12 @@ TEST(LangTable, SortedInsertKeepsPrefixRunsTogether)
     EXPECT_EQ(t.FirstWithPrefix(QStringLiteral("TB.")), 5);
     EXPECT_EQ(t.FirstWithPrefix(QStringLiteral("TC.")), -1);
     EXPECT_EQ(t.IndexOf(QStringLiteral("TA.Q")), -1);
+    // Look-ups follow inserts into the sorted table; keys compare as names.
+    t.Add(QStringLiteral("TA.A"), QStringLiteral("8"));
+    for (int i = 0; i < t.Count(); ++i)
+        if (i == 0 || t.Key(i) != t.Key(i - 1))
+            EXPECT_EQ(t.IndexOf(t.Key(i).toLower()), i) << S(t.Key(i));
+    EXPECT_EQ(t.Find(QStringLiteral("ta.a")) ? *t.Find(QStringLiteral("ta.a")) : QString(), QStringLiteral("8"));
 }
 
 // ---------------------------------------------------------------- finding files
@@ -208,6 +215,34 @@ TEST_F(LangLoad, UserFileOverridesAndAdds)
     EXPECT_TRUE(m->Constants().Sorted() && m->Properties().Sorted());
 }
 
+TEST_F(LangLoad, KeysAreNamesAndAFeffInsideTheTextIsKept)
+{
+    // Only the first bytes of a file can be a byte-order mark (the helper
+    // writes one); a U+FEFF that begins a key or a value is text.
+    F.Lang(QStringLiteral("App.de.lng"), QStringLiteral("Deutsch"),
+           QStringLiteral("[constants]\r\n\uFEFFMarked=\uFEFFText\r\nStraße=Weg\r\nİ=dotted\r\n"
+                          "[TfrmÄ]\r\nlblÖ.Caption=Ü\r\n"));
+    m->SetLanguageCode(QStringLiteral("de"));
+    ASSERT_TRUE(m->LastError().isEmpty()) << S(m->LastError());
+    struct Case
+    {
+        QString name, expected;
+    } cases[] = {
+        {QStringLiteral("\uFEFFMarked"), QStringLiteral("\uFEFFText")},
+        {QStringLiteral("\uFEFFmarked"), QStringLiteral("\uFEFFText")},
+        {QStringLiteral("Marked"), QStringLiteral("-")},
+        // One comparison of names: ß is not "SS", and upper-casing the key
+        // for the table keeps it one name with what the file says.
+        {QStringLiteral("STRASSE"), QStringLiteral("-")},
+        {QStringLiteral("strasse"), QStringLiteral("-")},
+        {QStringLiteral("straße"), QStringLiteral("Weg")},
+        {QStringLiteral("STRAßE"), QStringLiteral("Weg")},
+        {QStringLiteral("tfrmä.LBLö.caption"), QStringLiteral("Ü")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(m->LangText(c.name, QStringLiteral("-")), c.expected) << S(c.name);
+}
+
 TEST_F(LangLoad, TwoOrdinaryFilesKeepBothEntries)
 {
     F.Lang(QStringLiteral("A.de.lng"), QStringLiteral("Deutsch"), QStringLiteral("[constants]\r\nX=a\r\n"));
@@ -227,12 +262,14 @@ TEST_F(LangLoad, ZipsAreListedButNeverRead)
     EXPECT_TRUE(m->Constants().IsEmpty());
     EXPECT_TRUE(m->LastError().isEmpty()) << S(m->LastError());
     EXPECT_EQ(m->LanguageCode(), QStringLiteral("pt"));
+    EXPECT_EQ(events, 1) << "an empty error text is no error";
 
     // Beside a readable file the zip adds one empty error line.
     F.Lang(QStringLiteral("App.pt.lng"), QStringLiteral("Português"), QStringLiteral("[constants]\r\nX=sim\r\n"));
     F.Write(QStringLiteral("Other.pt.lngz"), QStringLiteral("zip"));
     m->SetLanguageCode(QStringLiteral("pt"));
     EXPECT_EQ(m->LastError(), QStringLiteral("\r\n"));
+    EXPECT_EQ(events, 1);
     EXPECT_EQ(m->LangText(QStringLiteral("X"), {}), QStringLiteral("sim"));
 }
 
@@ -268,6 +305,8 @@ TEST_F(LangLoad, UnreadableFileIsReportedAndOthersLoad)
     EXPECT_FALSE(m->LastError().isEmpty());
     EXPECT_FALSE(m->LastError().startsWith(QStringLiteral("\r\n")));
     EXPECT_FALSE(m->LastError().contains(u'\n'));
+    ASSERT_EQ(m->Errors().Errors().size(), 1);
+    EXPECT_EQ(m->Errors().Entries()[0].File, F.File(QStringLiteral("Broken.de.lng")));
     EXPECT_EQ(events, 0);
     EXPECT_EQ(m->LangText(QStringLiteral("X"), {}), QStringLiteral("1"));
     EXPECT_EQ(m->ActiveFiles().size(), 2);
@@ -290,6 +329,10 @@ TEST_F(LangLoad, RightToLeftOnlySwitchesOn)
         F.Lang(QStringLiteral("B.ar.lng"), QStringLiteral("Arabic"), {}, c.second);
         m->SetLanguageCode(QStringLiteral("ar"));
         EXPECT_EQ(m->BiDiMode(), c.expected) << c.first << c.second;
+        // One reading order for the manager and the grid's columns.
+        TVTColumn column;
+        column.BiDiMode = m->BiDiMode();
+        EXPECT_EQ(column.BiDiMode, c.expected);
     }
     // A new language starts left to right again.
     F.Lang(QStringLiteral("A.en.lng"), QStringLiteral("English"), {});
