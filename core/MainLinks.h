@@ -6,6 +6,9 @@
 
 #include <QString>
 
+class TErrorList;
+class TMainState;
+
 class INavigatorLink
 {
 public:
@@ -42,4 +45,14 @@ public:
     virtual void ArrangeTipsPanel() {}
     virtual void RepaintGrid() {}
     virtual void RepaintTags() {}
+};
+
+// Writes the project's constants unit (set up by the layer that builds
+// it; the save of the project calls it when the project names a
+// constants file).
+class IConstsUnitWriter
+{
+public:
+    virtual ~IConstsUnitWriter() = default;
+    virtual bool WriteConstsUnit(TMainState &state, TErrorList &errors) = 0;
 };
