@@ -29,6 +29,8 @@ constexpr qsizetype ChunkLimit = 8192;
 constexpr int MaxArrayIndex = 1024;
 // Free Pascal takes identifiers of up to 127 characters.
 constexpr qsizetype MaxIdentifierLength = 127;
+// What the table of taken names holds for each.
+constexpr TNodeHandle TakenMark{1};
 
 // The message-box texts the run-time manager keeps for itself: never
 // constants of the unit.
@@ -177,7 +179,9 @@ private:
     QString FUnitName;
     int FValueColumn = -1;
     std::vector<TEntry> FEntries;
-    QSet<QString> FDeclared; // keys of every identifier taken
+    // Every identifier taken, compared without regard to case as Pascal
+    // does (the grid's ID table: no allocation per look-up).
+    TItemIDTable FDeclared;
     std::map<QString, QString, TNameLess> FUnits; // used units, sorted
     QString FDecl, FResVars;
     std::vector<QString> FLoad{QString()}, FReg{QString()};
@@ -196,12 +200,11 @@ void TUnitBuilder::LeaveOut(const TLangItem *item, const QString &reason)
 
 bool TUnitBuilder::Declare(const TLangItem *item, const QString &name)
 {
-    const QString key = Key(name);
-    if (FDeclared.contains(key) || IsProcedureName(name)) {
+    if ((name.startsWith(u'l', Qt::CaseInsensitive) && IsProcedureName(name)) || FDeclared.Find(name)) {
         LeaveOut(item, QStringLiteral("the name \"%1\" is already taken").arg(name));
         return false;
     }
-    FDeclared.insert(key);
+    FDeclared.Insert(name, TakenMark, false);
     return true;
 }
 
@@ -235,39 +238,69 @@ bool TUnitBuilder::ClassifyResource(TEntry &e)
 
 void TUnitBuilder::ClassifyIdentifier(TEntry &e)
 {
-    e.Name = MakeIdentifier(e.Item->ID);
+    const QString &id = e.Item->ID;
+    const bool isIdentifier = std::all_of(id.begin(), id.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+    }) && !(id.size() && id.front().isDigit());
+    e.Name = isIdentifier ? id : MakeIdentifier(id);
     e.Kind = TEntry::Plain;
-    QString prefix;
-    const int index = SplitIndexedName(e.Name, prefix);
     // An element's key at run time is the array's name, "_" and the index
-    // in decimal, so only an ID written exactly that way can be one.
-    if (index >= 0 && index <= MaxArrayIndex && !prefix.isEmpty() && e.Name == e.Item->ID
-        && e.Name.endsWith(u'_' + QString::number(index)) && IsPascalIdentifier(prefix)) {
-        e.Kind = TEntry::Element;
-        e.Name = prefix;
-        e.Index = index;
+    // in decimal, so only an ID written exactly that way (an identifier
+    // already, no leading zero) can be one.
+    if (!isIdentifier)
+        return;
+    const qsizetype us = id.lastIndexOf(u'_');
+    const qsizetype digits = id.size() - us - 1;
+    if (us < 1 || digits < 1 || digits > 4 || (digits > 1 && id.at(us + 1) == u'0'))
+        return;
+    int index = 0;
+    for (qsizetype i = us + 1; i < id.size(); ++i) {
+        if (!id.at(i).isDigit())
+            return;
+        index = index * 10 + (id.at(i).unicode() - u'0');
     }
+    if (index > MaxArrayIndex)
+        return;
+    const QString prefix = id.left(us);
+    if (!IsPascalIdentifier(prefix))
+        return;
+    e.Kind = TEntry::Element;
+    e.Name = prefix;
+    e.Index = index;
 }
 
 void TUnitBuilder::CollectEntries()
 {
     const TNodeHandle noConsts = FState.FindTagNode(TMainState::TagNoConsts);
     const TNodeHandle doNotSave = FState.FindTagNode(TMainState::TagDoNotSave);
-    std::vector<const TLangItem *> items;
+    // The IDs are copied side by side for the sort: its comparisons then
+    // read neighbouring memory instead of one block per item.
+    struct TSortItem
+    {
+        qsizetype Offset, Size;
+        const TLangItem *Item;
+    };
+    std::vector<TSortItem> items;
+    QString arena;
     FState.vstLangs.ForEach([&](TVTNode *, const TLangItem &item) {
         if (item.Kind != likConstant)
             return;
         if ((noConsts && item.RowTags.Contains(noConsts)) || (doNotSave && item.RowTags.Contains(doNotSave)))
             return;
-        items.push_back(&item);
+        items.push_back({arena.size(), item.ID.size(), &item});
+        arena += item.ID;
     });
     // The order of the grid sorted by its ID column.
-    std::stable_sort(items.begin(), items.end(),
-                     [](const TLangItem *a, const TLangItem *b) { return CompareNatural(a->ID, b->ID) < 0; });
+    const QStringView ids(arena);
+    std::stable_sort(items.begin(), items.end(), [ids](const TSortItem &a, const TSortItem &b) {
+        return CompareNatural(ids.mid(a.Offset, a.Size), ids.mid(b.Offset, b.Size)) < 0;
+    });
 
     FEntries.reserve(items.size());
     bool anyElement = false;
-    for (const TLangItem *item : items) {
+    for (const TSortItem &sorted : items) {
+        const TLangItem *item = sorted.Item;
         TEntry e;
         e.Item = item;
         if (item->ID.startsWith(u'@')) {
@@ -283,7 +316,8 @@ void TUnitBuilder::CollectEntries()
                 LeaveOut(item, QStringLiteral("an empty name is not a Pascal identifier"));
                 continue;
             }
-            if (MessageKeys().contains(e.Name.toLower()))
+            if (e.Name.startsWith(QLatin1String("lng_msg"), Qt::CaseInsensitive)
+                && MessageKeys().contains(e.Name.toLower()))
                 continue;
             if (!IsPascalIdentifier(e.Name)) {
                 LeaveOut(item, QStringLiteral("\"%1\" is not a Pascal identifier (too long or a reserved word)")
@@ -298,12 +332,14 @@ void TUnitBuilder::CollectEntries()
     // Names the unit's code needs: its own, the routines it calls, the
     // first part of every unit it uses (a constant of that name would hide
     // the unit), and the loop counter of the array loads.
-    FDeclared = MakeSet(std::begin(kUsedNames), std::end(kUsedNames));
-    FDeclared.insert(Key(FUnitName.section(u'.', 0, 0)));
+    FDeclared.Reserve(FEntries.size() + std::size(kUsedNames) + FUnits.size() + 2);
+    for (const char *name : kUsedNames)
+        FDeclared.Insert(QString::fromLatin1(name), TakenMark, false);
+    FDeclared.Insert(FUnitName.section(u'.', 0, 0), TakenMark, false);
     for (const auto &u : FUnits)
-        FDeclared.insert(Key(u.first.section(u'.', 0, 0)));
+        FDeclared.Insert(u.first.section(u'.', 0, 0), TakenMark, false);
     if (anyElement)
-        FDeclared.insert(QStringLiteral("i"));
+        FDeclared.Insert(QStringLiteral("i"), TakenMark, false);
 }
 
 void TUnitBuilder::CloseIfFull(std::vector<QString> &chunks)
@@ -316,13 +352,23 @@ void TUnitBuilder::WritePlain(const TEntry &e)
 {
     if (!Declare(e.Item, e.Name))
         return;
-    FDecl += QStringLiteral("  ") + e.Name + QStringLiteral(" : string");
-    if (FValueColumn < 0)
-        FDecl += QStringLiteral(";") + CRLF;
-    else
-        FDecl += QStringLiteral(" = '") + QuotePascalString(Value(e.Item)) + QStringLiteral("';") + CRLF;
-    FLoad.back() += QStringLiteral("    ") + e.Name + QStringLiteral(" := LangText('") + QuotePascalString(e.Item->ID)
-                    + QStringLiteral("',") + e.Name + QStringLiteral(");") + CRLF;
+    FDecl += u"  ";
+    FDecl += e.Name;
+    if (FValueColumn < 0) {
+        FDecl += u" : string;\r\n";
+    } else {
+        FDecl += u" : string = '";
+        AppendQuoted(FDecl, Value(e.Item));
+        FDecl += u"';\r\n";
+    }
+    QString &load = FLoad.back();
+    load += u"    ";
+    load += e.Name;
+    load += u" := LangText('";
+    AppendQuoted(load, e.Item->ID);
+    load += u"',";
+    load += e.Name;
+    load += u");\r\n";
     CloseIfFull(FLoad);
 }
 
@@ -428,6 +474,7 @@ void TUnitBuilder::Build(QString &out)
     out += QStringLiteral("unit ") + FUnitName + u';' + CRLF + CRLF + QStringLiteral("interface") + CRLF;
 
     CollectEntries();
+    FDecl.reserve(qsizetype(FEntries.size()) * 64);
     for (const TEntry &e : FEntries) {
         switch (e.Kind) {
         case TEntry::Plain:
@@ -445,6 +492,12 @@ void TUnitBuilder::Build(QString &out)
     }
     WriteConstsArray();
 
+    qsizetype size = FDecl.size() + FResVars.size() + 4096;
+    for (const QString &chunk : FLoad)
+        size += chunk.size() + 128;
+    for (const QString &chunk : FReg)
+        size += chunk.size() + 128;
+    out.reserve(out.size() + size);
     if (!FDecl.isEmpty())
         out += CRLF + QStringLiteral("var") + CRLF + FDecl;
     out += CRLF + QStringLiteral("procedure LanguageChanged;") + CRLF + CRLF + QStringLiteral("implementation") + CRLF
@@ -494,7 +547,8 @@ void TUnitBuilder::Build(QString &out)
 
 bool IsPascalReservedWord(QStringView name)
 {
-    return ReservedWords().contains(Key(name));
+    constexpr qsizetype longest = 14; // "implementation", "initialization"
+    return name.size() <= longest && ReservedWords().contains(Key(name));
 }
 
 bool IsPascalIdentifier(QStringView name)
@@ -527,11 +581,25 @@ QString ConstsUnitFilePath(const TProjectInfo &project)
 
 QString QuotePascalString(QStringView text)
 {
+    QString out;
+    AppendQuoted(out, text);
+    return out;
+}
+
+void AppendQuoted(QString &out, QStringView text)
+{
     // Pieces: 128 characters, then 125 (136 with the break) each.
     static const QString Break = QStringLiteral("'+\r\n      '");
-    QString out;
-    out.reserve(text.size() + text.size() / 8 + 16);
-    qsizetype nextBreak = 128;
+    // Most texts are short and plain: nothing to double, break or encode.
+    if (text.size() <= 128
+        && std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'\'' || c.unicode() < 0x20; })) {
+        out += text;
+        return;
+    }
+    const qsizetype start = out.size();
+    if (start == 0)
+        out.reserve(text.size() + text.size() / 8 + 16);
+    qsizetype nextBreak = start + 128;
     const qsizetype n = text.size();
     bool afterCode = false; // out ends with a character code and its "'"
     for (qsizetype i = 0; i < n; ++i) {
@@ -561,7 +629,6 @@ QString QuotePascalString(QStringView text)
         }
         afterCode = code;
     }
-    return out;
 }
 
 // ---------------------------------------------------------------- unit

@@ -16,6 +16,8 @@ struct TProjectInfo;
 // characters (a lone CR or LF among them) as '#n' pieces, and texts over
 // 128 characters broken into pieces joined by "'+" on new lines.
 QString QuotePascalString(QStringView text);
+// The same, appended to out.
+void AppendQuoted(QString &out, QStringView text);
 
 // True for a Pascal identifier: a letter or "_" first, then letters,
 // digits and "_" (ASCII), at most 127 characters, not a reserved word.

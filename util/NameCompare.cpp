@@ -71,34 +71,52 @@ size_t NameHash(QStringView name, size_t seed) noexcept
     return h;
 }
 
+namespace {
+
+inline bool IsAsciiDigit(char16_t c) noexcept
+{
+    return c >= u'0' && c <= u'9';
+}
+
+inline char16_t LowerUnit(char16_t c) noexcept
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toLower().unicode();
+}
+
+} // namespace
+
 int CompareNatural(QStringView a, QStringView b) noexcept
 {
-    const QChar *pa = a.data(), *ea = pa + a.size();
-    const QChar *pb = b.data(), *eb = pb + b.size();
+    const char16_t *pa = a.utf16(), *ea = pa + a.size();
+    const char16_t *pb = b.utf16(), *eb = pb + b.size();
     while (pa < ea && pb < eb) {
-        if (pa->isDigit() && pb->isDigit() && pa->unicode() < 0x80 && pb->unicode() < 0x80) {
-            const QChar *sa = pa, *sb = pb;
-            while (sa < ea && sa->unicode() == '0')
+        if (IsAsciiDigit(*pa) && IsAsciiDigit(*pb)) {
+            const char16_t *sa = pa, *sb = pb;
+            while (sa < ea && *sa == u'0')
                 ++sa;
-            while (sb < eb && sb->unicode() == '0')
+            while (sb < eb && *sb == u'0')
                 ++sb;
-            const QChar *da = sa, *db = sb;
-            while (da < ea && da->unicode() >= '0' && da->unicode() <= '9')
+            const char16_t *da = sa, *db = sb;
+            while (da < ea && IsAsciiDigit(*da))
                 ++da;
-            while (db < eb && db->unicode() >= '0' && db->unicode() <= '9')
+            while (db < eb && IsAsciiDigit(*db))
                 ++db;
             if (da - sa != db - sb)
                 return (da - sa) < (db - sb) ? -1 : 1;
             for (; sa < da; ++sa, ++sb)
                 if (*sa != *sb)
-                    return sa->unicode() < sb->unicode() ? -1 : 1;
+                    return *sa < *sb ? -1 : 1;
             pa = da;
             pb = db;
             continue;
         }
-        const char16_t ca = pa->toLower().unicode(), cb = pb->toLower().unicode();
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (*pa != *pb) {
+            const char16_t ca = LowerUnit(*pa), cb = LowerUnit(*pb);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
         ++pa;
         ++pb;
     }
