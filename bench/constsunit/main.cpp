@@ -87,7 +87,8 @@ double Compile(const QString &fpc, const TBenchUnit &unit, QByteArray &log)
     QTemporaryDir dir;
     dir.setAutoRemove(!qEnvironmentVariableIsSet("ZEL_BENCH_KEEP"));
     if (!SaveTextToFile(unit.Text, dir.filePath(QStringLiteral("BenchConsts.pas")))
-        || !QFile::copy(QStringLiteral(ZEL_TEMPLATES_DIR "/zelLangMan.pas"), dir.filePath(QStringLiteral("zelLangMan.pas")))) {
+        || !QFile::copy(QStringLiteral(ZEL_TEMPLATES_DIR "/zelLangMan.pas"), dir.filePath(QStringLiteral("zelLangMan.pas")))
+        || !QFile::copy(QStringLiteral(ZEL_TEMPLATES_DIR "/zelLangIDs.inc"), dir.filePath(QStringLiteral("zelLangIDs.inc")))) {
         log = "cannot write the sources";
         return -1;
     }

@@ -79,7 +79,8 @@ TEST(ConstsUnitFpc, ProgramPrintsTranslatedTexts)
         ASSERT_TRUE(WriteConstsUnitFile(*c.State, c.Project, errors)) << errors.Text().toStdString();
         EXPECT_TRUE(errors.IsEmpty()) << errors.Text().toStdString();
 
-        for (const QString &f : {kTemplates + "/zelLangMan.pas", kRunDir + "/DemoRes.pas", kRunDir + "/Demo.pas"})
+        for (const QString &f : {kTemplates + "/zelLangMan.pas", kTemplates + "/zelLangIDs.inc",
+                                 kRunDir + "/DemoRes.pas", kRunDir + "/Demo.pas"})
             ASSERT_TRUE(CopyInto(f, dir.path())) << f.toStdString();
         ASSERT_TRUE(QDir(dir.path()).mkdir("Langs"));
         for (const QString &f : QDir(kRunDir + "/Langs").entryList(QDir::Files))

@@ -67,6 +67,15 @@ begin
   LanguageChanged;
 end;
 
+function FileNamesOf(List: TStrings): string;
+var
+  I: Integer;
+begin
+  Result := '';
+  for I := 0 to List.Count - 1 do
+    Result := Result + ExtractFileName(List[I]) + ' ';
+end;
+
 function OneLine(const S: string): string;
 begin
   Result := StringReplace(StringReplace(S, #13#10, '|', [rfReplaceAll]), #13, '<CR>', [rfReplaceAll]);
@@ -104,11 +113,13 @@ begin
   try
     LanguageManager.Folder := ParamStr(1);
     LanguageManager.OnLanguageChanged := {$IFDEF FPC_OBJFPC}@{$ENDIF}Handler.Changed;
+    LanguageManager.FileNames.Add('Demo');
     LanguageManager.GetLanguages(Languages);
     WriteLn('languages=', Languages.CommaText);
     Show('built-in');
     LanguageManager.LanguageCode := 'de';
     Show('de');
+    WriteLn('files=', FileNamesOf(LanguageManager.ActiveFiles));
     WriteLn('translated=', LanguageManager.TranslateComponent(Form));
     WriteLn('Form.Caption=', Form.Caption);
     WriteLn('Label1.Caption=', Lbl.Caption);
@@ -119,6 +130,9 @@ begin
     WriteLn('errors=', OneLine(LanguageManager.LastError));
     LanguageManager.LanguageCode := 'fr';
     Show('fr');
+    LanguageManager.LanguageCode := 'it';
+    WriteLn('it: files=', FileNamesOf(LanguageManager.ActiveFiles), 'error=', LanguageManager.LastError,
+      ' constants=', LanguageManager.Constants.Count, ' Hello=', Hello);
     LanguageManager.LanguageCode := 'xx';
     WriteLn('xx: error=', LanguageManager.LastError, ' code=', LanguageManager.LanguageCode);
     WriteLn('LangText=', OneLine(LanguageManager.LangText('@Not.Loaded', 'Line\nTwo')));
