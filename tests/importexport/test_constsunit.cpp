@@ -75,6 +75,13 @@ TEST(ConstsUnitGolden, Cases)
             }
             continue;
         }
+        // No literal runs past its line: lines end only at CR LF, and each
+        // holds an even number of quotes.
+        const QStringList lines = unit.split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_FALSE(lines[i].contains(u'\r') || lines[i].contains(u'\n')) << "line " << i + 1;
+            EXPECT_EQ(lines[i].count(u'\'') % 2, 0) << "line " << i + 1 << ": " << lines[i].toStdString();
+        }
         const QString expected = QString::fromUtf8(ReadAll(dir + "/expected.pas"));
         EXPECT_EQ(unit.toUtf8(), expected.toUtf8()) << name.toStdString() << ": "
                                                     << FirstDifference(unit, expected).toStdString();
