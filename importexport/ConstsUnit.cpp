@@ -106,6 +106,12 @@ inline QString Key(QStringView identifier)
     return identifier.toString().toLower();
 }
 
+// A quick test before the checks of names that all begin with "l".
+inline bool StartsWithL(const QString &name)
+{
+    return !name.isEmpty() && (name.front().unicode() | 0x20) == u'l';
+}
+
 // "LanguageChanged1", "LanguageChangedRes2": the generated procedures.
 bool IsProcedureName(QStringView name)
 {
@@ -200,7 +206,7 @@ void TUnitBuilder::LeaveOut(const TLangItem *item, const QString &reason)
 
 bool TUnitBuilder::Declare(const TLangItem *item, const QString &name)
 {
-    if ((name.startsWith(u'l', Qt::CaseInsensitive) && IsProcedureName(name)) || FDeclared.Find(name)) {
+    if ((StartsWithL(name) && IsProcedureName(name)) || FDeclared.Find(name)) {
         LeaveOut(item, QStringLiteral("the name \"%1\" is already taken").arg(name));
         return false;
     }
@@ -303,7 +309,7 @@ void TUnitBuilder::CollectEntries()
         const TLangItem *item = sorted.Item;
         TEntry e;
         e.Item = item;
-        if (item->ID.startsWith(u'@')) {
+        if (!item->ID.isEmpty() && item->ID.front() == u'@') {
             if (!ClassifyResource(e))
                 continue;
             static const QString own[] = {QStringLiteral("SysUtils"), QStringLiteral("zelLangMan"),
@@ -316,8 +322,7 @@ void TUnitBuilder::CollectEntries()
                 LeaveOut(item, QStringLiteral("an empty name is not a Pascal identifier"));
                 continue;
             }
-            if (e.Name.startsWith(QLatin1String("lng_msg"), Qt::CaseInsensitive)
-                && MessageKeys().contains(e.Name.toLower()))
+            if (StartsWithL(e.Name) && e.Name.size() <= 21 && MessageKeys().contains(e.Name.toLower()))
                 continue;
             if (!IsPascalIdentifier(e.Name)) {
                 LeaveOut(item, QStringLiteral("\"%1\" is not a Pascal identifier (too long or a reserved word)")
