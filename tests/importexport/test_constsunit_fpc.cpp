@@ -86,8 +86,8 @@ TEST(ConstsUnitFpc, ProgramPrintsTranslatedTexts)
         for (const QString &f : QDir(kRunDir + "/Langs").entryList(QDir::Files))
             ASSERT_TRUE(CopyInto(kRunDir + "/Langs/" + f, dir.filePath("Langs")));
 
-        // -Sh: long strings in units without {$H+}, as every Lazarus
-        // project compiles.
+        // -Sh: long strings in units without {$H+}, as LCL projects are
+        // compiled.
         const TRun compile = RunProgram(fpc, {v.mode, "-Sh", "-vew", "-FE.", "Demo.pas"}, dir.path());
         ASSERT_EQ(compile.ExitCode, 0) << compile.Output.toStdString();
         const TRun run = RunProgram(dir.filePath("Demo"), {dir.filePath("Langs")}, dir.path());
