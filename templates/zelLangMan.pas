@@ -21,6 +21,7 @@ unit zelLangMan;
   {$IFEND}
   {$H+}
 {$ENDIF}
+{$Q-}{$R-} { the hash below wraps around }
 
 {$IFNDEF ZEL_NO_MENUS}
   {$IFDEF FPC}
@@ -72,6 +73,22 @@ type
     property Sorted: Boolean read FSorted;
   end;
 
+  { The first default each name was looked up with. The generated constants
+    unit reloads a variable with its current value as the default, which
+    after a language change is the previous language's text; a name the new
+    language lacks must get its compiled-in default back instead. }
+  TLangDefaults = class
+  private
+    FKeys: array of string;
+    FTexts: array of string;
+    FCount: Integer;
+    FSlots: array of Integer; { index + 1 into FKeys, 0 for a free slot }
+    procedure Rehash(SlotCount: Integer);
+  public
+    { The default remembered for Key; Default is remembered when none is. }
+    function Remember(const Key, Default: string): string;
+  end;
+
   { One language file in memory, read by the suite's rules: lines trimmed,
     empty lines and lines beginning with ";" skipped, "[name]" opens a
     section (a repeated one continues the first), other lines split at the
@@ -111,6 +128,7 @@ type
     FConstants: TLangTable;
     FMessages: TLangTable;
     FResourceStrings: TLangTable;
+    FDefaults: TLangDefaults;
     FLastError: string;
     procedure SetLanguageCode(const Value: string);
     procedure SearchFiles(MainList, UserList: TStrings; const Code: string);
@@ -128,7 +146,8 @@ type
     function LoadFromIni(Ini: TLangIniFile; Merge: Boolean; var ALanguageName: string): Boolean;
     function LoadLanguageFile(const FileName: string; var ALanguageName, ErrorText: string): Boolean;
     { The text of a constant, resource string ("@" names) or property;
-      Default (in the escaped form, "\n" for a line break) when none. }
+      when the language has none, the default (in the escaped form, "\n"
+      for a line break) that the first look-up of Name gave. }
     function LangText(const Name, Default: string): string;
     { Applies the form section SectionName (empty: the component's class
       name) to Component and the components it owns; with a Target, only
@@ -518,6 +537,66 @@ begin
   Result := -1;
 end;
 
+{ ---------------------------------------------------------------- defaults }
+
+function HashKey(const Key: string): Cardinal;
+var
+  I: Integer;
+begin
+  Result := 2166136261;
+  for I := 1 to Length(Key) do
+    Result := (Result xor Ord(Key[I])) * 16777619;
+end;
+
+procedure TLangDefaults.Rehash(SlotCount: Integer);
+var
+  I: Integer;
+  Slot: Cardinal;
+begin
+  SetLength(FSlots, 0);
+  SetLength(FSlots, SlotCount);
+  for I := 0 to FCount - 1 do
+  begin
+    Slot := HashKey(FKeys[I]) and Cardinal(SlotCount - 1);
+    while FSlots[Slot] <> 0 do
+      Slot := (Slot + 1) and Cardinal(SlotCount - 1);
+    FSlots[Slot] := I + 1;
+  end;
+end;
+
+function TLangDefaults.Remember(const Key, Default: string): string;
+var
+  Slot: Cardinal;
+begin
+  if (FCount + 1) * 2 > Length(FSlots) then
+  begin
+    if Length(FSlots) = 0 then
+      Rehash(64)
+    else
+      Rehash(Length(FSlots) * 2);
+  end;
+  Slot := HashKey(Key) and Cardinal(Length(FSlots) - 1);
+  while FSlots[Slot] <> 0 do
+  begin
+    if FKeys[FSlots[Slot] - 1] = Key then
+    begin
+      Result := FTexts[FSlots[Slot] - 1];
+      Exit;
+    end;
+    Slot := (Slot + 1) and Cardinal(Length(FSlots) - 1);
+  end;
+  if FCount = Length(FKeys) then
+  begin
+    SetLength(FKeys, FCount * 2 + 16);
+    SetLength(FTexts, FCount * 2 + 16);
+  end;
+  FKeys[FCount] := Key;
+  FTexts[FCount] := Default;
+  Inc(FCount);
+  FSlots[Slot] := FCount;
+  Result := Default;
+end;
+
 { ---------------------------------------------------------------- INI }
 
 constructor TLangIniFile.Create;
@@ -750,6 +829,7 @@ begin
   FConstants := TLangTable.Create;
   FMessages := TLangTable.Create;
   FResourceStrings := TLangTable.Create;
+  FDefaults := TLangDefaults.Create;
   FFolder := ExeFolder + 'Langs';
   FAllowSpecialProps := True;
   FRecursiveFolder := False;
@@ -765,6 +845,7 @@ begin
   FConstants.Free;
   FMessages.Free;
   FResourceStrings.Free;
+  FDefaults.Free;
   inherited Destroy;
 end;
 
@@ -1041,7 +1122,7 @@ end;
 
 function TLanguageManager.LangText(const Name, Default: string): string;
 var
-  Key: string;
+  Key, Def: string;
   I: Integer;
 begin
   if Name = '' then
@@ -1050,13 +1131,15 @@ begin
     Exit;
   end;
   Key := AnsiUpperCase(Name);
+  { The first default given for a name stays its default. }
+  Def := FDefaults.Remember(Key, Default);
   if Key[1] = '@' then
   begin
     I := FResourceStrings.IndexOf(Key);
     if I >= 0 then
       Result := FResourceStrings.Texts[I]
     else
-      Result := UnescapeLangText(Default);
+      Result := UnescapeLangText(Def);
     Exit;
   end;
   I := FConstants.IndexOf(Key);
@@ -1069,7 +1152,7 @@ begin
   if I >= 0 then
     Result := FProperties.Texts[I]
   else
-    Result := UnescapeLangText(Default);
+    Result := UnescapeLangText(Def);
 end;
 
 { ---------------------------------------------------------------- components }
