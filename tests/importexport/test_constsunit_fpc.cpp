@@ -82,9 +82,11 @@ TEST(ConstsUnitFpc, ProgramPrintsTranslatedTexts)
         for (const QString &f : {kTemplates + "/zelLangMan.pas", kTemplates + "/zelLangIDs.inc",
                                  kRunDir + "/DemoRes.pas", kRunDir + "/Demo.pas"})
             ASSERT_TRUE(CopyInto(f, dir.path())) << f.toStdString();
-        ASSERT_TRUE(QDir(dir.path()).mkdir("Langs"));
-        for (const QString &f : QDir(kRunDir + "/Langs").entryList(QDir::Files))
-            ASSERT_TRUE(CopyInto(kRunDir + "/Langs/" + f, dir.filePath("Langs")));
+        for (const QString &sub : {QStringLiteral("Langs"), QStringLiteral("Langs/sub")}) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath(sub));
+            for (const QString &f : QDir(kRunDir + u'/' + sub).entryList(QDir::Files))
+                ASSERT_TRUE(CopyInto(kRunDir + u'/' + sub + u'/' + f, dir.filePath(sub)));
+        }
 
         // -Sh: long strings in units without {$H+}, as LCL projects are
         // compiled.

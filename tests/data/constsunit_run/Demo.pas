@@ -133,6 +133,16 @@ begin
     LanguageManager.LanguageCode := 'it';
     WriteLn('it: files=', FileNamesOf(LanguageManager.ActiveFiles), 'error=', LanguageManager.LastError,
       ' constants=', LanguageManager.Constants.Count, ' Hello=', Hello);
+    LanguageManager.LanguageCode := 'es';
+    WriteLn('es flat: error=', LanguageManager.LastError, ' Hello=', Hello);
+    LanguageManager.RecursiveFolder := True;
+    LanguageManager.LanguageCode := 'es';
+    WriteLn('es recursive: files=', FileNamesOf(LanguageManager.ActiveFiles), 'Hello=', Hello);
+    LanguageManager.RecursiveFolder := False;
+    { A folder that does not exist: the program's folder + "Langs". }
+    LanguageManager.Folder := ParamStr(1) + '-missing';
+    LanguageManager.LanguageCode := 'fr';
+    WriteLn('fallback: files=', FileNamesOf(LanguageManager.ActiveFiles), 'Hello=', Hello);
     LanguageManager.LanguageCode := 'xx';
     WriteLn('xx: error=', LanguageManager.LastError, ' code=', LanguageManager.LanguageCode);
     WriteLn('LangText=', OneLine(LanguageManager.LangText('@Not.Loaded', 'Line\nTwo')));
