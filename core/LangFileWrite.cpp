@@ -44,50 +44,6 @@ bool HasSurrogate(QStringView text)
     return false;
 }
 
-} // namespace
-
-// ------------------------------------------------------------ natural order
-
-int CompareNatural(const QString &a, const QString &b)
-{
-    const QChar *pa = a.constData(), *ea = pa + a.size();
-    const QChar *pb = b.constData(), *eb = pb + b.size();
-    while (pa < ea && pb < eb) {
-        if (pa->isDigit() && pb->isDigit() && pa->unicode() < 0x80 && pb->unicode() < 0x80) {
-            const QChar *sa = pa, *sb = pb;
-            while (sa < ea && sa->unicode() == '0')
-                ++sa;
-            while (sb < eb && sb->unicode() == '0')
-                ++sb;
-            const QChar *da = sa, *db = sb;
-            while (da < ea && da->unicode() >= '0' && da->unicode() <= '9')
-                ++da;
-            while (db < eb && db->unicode() >= '0' && db->unicode() <= '9')
-                ++db;
-            if (da - sa != db - sb)
-                return (da - sa) < (db - sb) ? -1 : 1;
-            for (; sa < da; ++sa, ++sb)
-                if (*sa != *sb)
-                    return sa->unicode() < sb->unicode() ? -1 : 1;
-            pa = da;
-            pb = db;
-            continue;
-        }
-        const char16_t ca = pa->toLower().unicode(), cb = pb->toLower().unicode();
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++pa;
-        ++pb;
-    }
-    if (pa < ea)
-        return 1;
-    if (pb < eb)
-        return -1;
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
-namespace {
-
 inline bool IsLineBreak(char16_t c)
 {
     return c == u'\r' || c == u'\n';

@@ -11,6 +11,7 @@
 // Values are stored and written in the escaped form (\n, \t).
 #include "core/GlobalDefs.h"
 #include "util/CodePageUtils.h"
+#include "util/NameCompare.h"
 #include "util/ErrorList.h"
 
 #include <QString>
@@ -103,10 +104,6 @@ struct TLangSaveOptions
     bool SaveUtf8 = true;
     bool SaveByIDs = false;
 };
-
-// The order of IDs when saving sorted: case ignored, runs of digits
-// compared by value (Item2 before Item10).
-int CompareNatural(const QString &a, const QString &b);
 
 // What the writer does with one line; empty when it can be written so
 // that it reads back unchanged, else the reason it is refused.

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+class TErrorList;
+class TMainState;
+
 class INavigatorLink
 {
 public:

@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-declarative-dev libqscintilla2-qt6-dev
   libcurl4-openssl-dev libzip-dev libssl-dev
   libgtest-dev libxkbcommon-dev
-  fpc-source-3.2.2 lazarus-src-2.2
+  fpc fpc-source-3.2.2 lazarus-src-2.2
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

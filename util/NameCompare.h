@@ -19,6 +19,10 @@ inline bool SameName(QStringView a, QStringView b) noexcept
 }
 // True when name begins with prefix, ignoring case.
 bool NameStartsWith(QStringView name, QStringView prefix) noexcept;
+// Natural order of IDs: case ignored, runs of ASCII digits compared by
+// their value (so "Name_2" comes before "Name_10"); IDs equal that way
+// are ordered by a plain comparison without regard to case.
+int CompareNatural(QStringView a, QStringView b) noexcept;
 // A hash that agrees with SameName: equal names hash alike.
 size_t NameHash(QStringView name, size_t seed = 0) noexcept;
 // One code point folded for comparison (what CompareNames compares).
