@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 inline QByteArray FuzzBytes(const uint8_t *data, size_t size)
@@ -24,17 +24,26 @@ inline QString FuzzUtf8(const uint8_t *data, size_t size)
     return decoder(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
 }
 
-// A regular file in memory holding the input, named through /proc so that
-// readers that open files by name read it without touching the disk. One
-// file serves the whole run.
+// A regular file holding the input, for readers that take a file name: one
+// file for the whole run, on /dev/shm (memory) where it exists, removed at
+// the end of the run.
 inline QString FuzzFile(const uint8_t *data, size_t size)
 {
-    static const int fd = memfd_create("fuzz-input", 0);
-    if (fd < 0)
-        std::abort();
+    static char path[] = "/dev/shm/zel-fuzz-XXXXXX";
+    static const int fd = [] {
+        int f = mkstemp(path);
+        if (f < 0) {
+            std::strcpy(path, "/tmp/zel-fuzz-XXXXXX");
+            f = mkstemp(path);
+        }
+        if (f < 0)
+            std::abort();
+        std::atexit([] { unlink(path); });
+        return f;
+    }();
     if (ftruncate(fd, 0) != 0 || (size > 0 && pwrite(fd, data, size, 0) != ssize_t(size)))
         std::abort();
-    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+    return QString::fromLocal8Bit(path);
 }
 
 // Stops the run on a broken rule, so that libFuzzer keeps the input.
