@@ -16,6 +16,14 @@ bool ReadUnitText(const QString &fileName, QString &text)
     return LoadTextFromFile(text, fileName);
 }
 
+// The tokenizer's UTF-16 as it stands: QString::fromStdU16String would take
+// a leading U+FEFF or U+FFFE for a byte-order mark (dropping it, or
+// swapping every character), but inside a text both are characters.
+QString TextOf(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
 } // namespace
 
 QString SourceUnitName(const QString &fileName)
@@ -63,7 +71,7 @@ void ScanSourceStrings(const QString &text, const TSourceStringSink &take)
                     // literal used: in 'a' + C + 'b' the tail must not
                     // replace the text of the resource string.
                     if (literal.size() > 1 && remembered.ID == tkIdentifier)
-                        take(QString::fromStdU16String(remembered.Data()), QString::fromStdU16String(literal));
+                        take(TextOf(remembered.DataView()), TextOf(literal));
                 }
                 remembered.ID = tkNone;
                 break;

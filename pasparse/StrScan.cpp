@@ -159,9 +159,11 @@ std::vector<std::u16string> ScanMarkedLiterals(std::u16string Text)
             remembered.Assign(t);
         } else if (t.ID == tkString || t.ID == tkAsciiChar) {
             if (parser.Comments() == csNo && IsUnderscore(remembered)) {
-                std::u16string literal = CollectLiteral(parser);
-                if (literal.size() > 1)
-                    lines.push_back(OneLineLiteral(literal));
+                // The length rule counts the printed text: a lone line
+                // break prints as "\n" and is kept, as TAB and CR LF are.
+                std::u16string printed = OneLineLiteral(CollectLiteral(parser));
+                if (printed.size() > 1)
+                    lines.push_back(std::move(printed));
             }
             remembered.ID = tkNone;
         }

@@ -33,6 +33,7 @@ std::u16string OneLineLiteral(std::u16string_view Text);
 std::u16string JoinLinesCRLF(std::u16string_view Text);
 
 // The lines the string-scan tool prints for a source text whose lines are
-// already joined by CR LF: every literal marked by "_" that is longer than
-// one character, escaped and on one line.
+// already joined by CR LF: every literal marked by "_", escaped and on one
+// line, whose escaped form is longer than one character (so "\t" and "\n"
+// for a lone TAB or line break are kept).
 std::vector<std::u16string> ScanMarkedLiterals(std::u16string Text);

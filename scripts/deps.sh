@@ -8,6 +8,7 @@ PACKAGES=(
   libcurl4-openssl-dev libzip-dev libssl-dev
   libgtest-dev libxkbcommon-dev
   fpc fpc-source-3.2.2 lazarus-src-2.2
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -33,6 +33,8 @@ TEST(SourceStringScan, Texts)
         {"resourcestring S = 'ab';", {"S=ab"}},
         {"resourcestring S = 'x'; T = #65; U = '';", {}},
         {"resourcestring S = #$20AC#65'b';", {u"S=\u20ACAb"_qs}},
+        // U+FEFF and U+FFFE inside a text are characters, not marks.
+        {"resourcestring S = #$FEFF'a'; T = #$FFFE'ab'; U = #$FEFF;", {u"S=\uFEFFa"_qs, u"T=\uFFFEab"_qs}},
         {"resourcestring S = 'a''b'; T = ''''''; ", {"S=a'b", "T=''"}},
         {"resourcestring S = 'one'#13#10'two'#9'three';", {"S=one\\ntwo\\tthree"}},
         {"resourcestring S = 'one' +\r\n  { part two } 'two';", {"S=onetwo"}},

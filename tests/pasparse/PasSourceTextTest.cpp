@@ -17,6 +17,12 @@ TEST(SourceText, ByteOrderMarksBeforeTheAnsiCodePage)
         {"a\xC3\xA9", TSourceCodePage::Utf8, u"a\u00E9"},
         {"", TSourceCodePage::Windows1252, u""},
         {"\xEF\xBB\xBF", TSourceCodePage::Windows1252, u""},
+        // Only the first bytes can be a mark: U+FEFF and U+FFFE after it
+        // (or in a file without one) are characters of the text.
+        {"\xEF\xBB\xBF" "\xEF\xBB\xBF" "a\xEF\xBF\xBE", TSourceCodePage::Windows1252, u"\uFEFFa\uFFFE"},
+        {"\xFF\xFE" "\xFF\xFE" "\xFE\xFF" "a\0"s, TSourceCodePage::Windows1252, u"\uFEFF\uFFFEa"},
+        {"\xFE\xFF" "\xFE\xFF" "\xFF\xFE" "\0a"s, TSourceCodePage::Windows1252, u"\uFEFF\uFFFEa"},
+        {"a\xEF\xBB\xBF", TSourceCodePage::Utf8, u"a\uFEFF"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DecodeSourceBytes(c.bytes, c.ansi), c.text) << c.bytes;

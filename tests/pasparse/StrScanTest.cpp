@@ -124,6 +124,7 @@ TEST_P(MarkedLiterals, PrintsTheLines)
 const TScanCase ScanCases[] = {
     {"Simple", u"ShowMessage(_('Hello'));", {u"Hello"}},
     {"OneCharacterOrLessSkipped", u"_('A'); _(''); _(#65); _('ab');", {u"ab"}},
+    {"OneCharacterRuleCountsThePrintedText", u"_(#9); _(#10); _(#13); _(#13#10); _('A')", {u"\\t", u"\\n", u"\\n", u"\\n"}},
     {"CharCodesAsLineBreak", u"_('Line one'#13#10'Line two')", {u"Line one\\nLine two"}},
     {"HexCharCodes", u"_('Line one'#$0D#$0A'Line two'#$20AC)", {u"Line one\\nLine two\u20AC"}},
     {"DoubledQuotes", u"_('It''s')", {u"It's"}},

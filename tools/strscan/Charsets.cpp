@@ -1,5 +1,6 @@
 #include "Charsets.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -36,22 +37,40 @@ bool DecodeWithIconv(std::string_view bytes, const std::string &charset, std::u1
     if (cd == iconv_t(-1))
         return false;
     out.clear();
+    char buffer[4096];
+    const auto take = [&](const char *end) {
+        for (const char *b = buffer; b + 1 < end; b += 2)
+            out += char16_t(static_cast<unsigned char>(b[0]) | static_cast<unsigned char>(b[1]) << 8);
+    };
     char *in = const_cast<char *>(bytes.data());
     std::size_t inLeft = bytes.size();
-    char buffer[4096];
     while (inLeft > 0) {
         char *o = buffer;
         std::size_t oLeft = sizeof buffer;
         const std::size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
         const int err = errno;
-        for (char *b = buffer; b + 1 < o; b += 2)
-            out += char16_t(static_cast<unsigned char>(b[0]) | static_cast<unsigned char>(b[1]) << 8);
+        take(o);
         if (rc == std::size_t(-1) && err != E2BIG) {
-            // An invalid or incomplete byte: one replacement, then go on.
+            // An invalid or incomplete sequence: one replacement, then go on
+            // after its first byte. iconv may already have taken the bytes
+            // (a shift code without a designation at the very end), so never
+            // step past the end of the input.
             out += char16_t(0xFFFD);
-            ++in;
-            --inLeft;
+            if (inLeft > 0) {
+                ++in;
+                --inLeft;
+            }
         }
+    }
+    // The end of the input ends a stateful encoding's shift state too.
+    for (;;) {
+        char *o = buffer;
+        std::size_t oLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, nullptr, nullptr, &o, &oLeft);
+        const int err = errno;
+        take(o);
+        if (rc != std::size_t(-1) || err != E2BIG)
+            break;
     }
     iconv_close(cd);
     return true;
@@ -92,11 +111,11 @@ std::string TConsoleEncoder::Encode(std::string_view utf8)
         out.append(buffer, std::size_t(o - buffer));
         if (rc == std::size_t(-1) && err != E2BIG) {
             out += '?';
-            std::size_t skip = SequenceLength(static_cast<unsigned char>(*in));
-            if (skip > inLeft)
-                skip = inLeft;
-            in += skip;
-            inLeft -= skip;
+            if (inLeft > 0) {
+                const std::size_t skip = std::min(SequenceLength(static_cast<unsigned char>(*in)), inLeft);
+                in += skip;
+                inLeft -= skip;
+            }
         }
     }
     // Back to the initial shift state, so that every line stands alone.

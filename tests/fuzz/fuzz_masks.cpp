@@ -1,0 +1,19 @@
+// File-name masks: the input is a name, a line break and a mask list; the
+// list is tried whole and each of its parts alone.
+#include "FuzzInput.h"
+#include "util/Masks.h"
+
+#include <QStringList>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = FuzzUtf8(data, size);
+    const qsizetype cut = text.indexOf(u'\n');
+    const QString name = cut < 0 ? text : text.left(cut);
+    const QString masks = cut < 0 ? QString() : text.mid(cut + 1);
+    MatchesMasks(name, masks);
+    MatchesMasks(name, masks, u',');
+    for (const QString &mask : masks.split(u';'))
+        MatchesMask(name, mask);
+    return 0;
+}
