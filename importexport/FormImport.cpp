@@ -348,7 +348,7 @@ void TFormImportRun::HandleLine(TFormLines &lines, qsizetype i, bool firstPass)
     if (InFramed(known, property) || InFramed(AllKnown, property)) {
         TreeLikeRename(cls, object, property, false);
         if (property.compare(u"ShortCut", Qt::CaseInsensitive) == 0 && !value.isEmpty())
-            value = ShortCutToText(value.toInt());
+            value = menukeys::ShortCutToText(value.toInt());
         AddItem(object, property, value);
         line.Text.clear();
         return;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace menukeys {
+
 namespace {
 
 struct TKeyName
@@ -106,3 +108,5 @@ int TextToShortCut(const QString &text)
     const int key = KeyOfName(rest.toString());
     return key ? key | modifiers : 0;
 }
+
+} // namespace menukeys

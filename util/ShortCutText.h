@@ -4,6 +4,10 @@
 // $4000, Alt $8000, Meta $1000): 16467 ($4053) is "Ctrl+S".
 #include <QString>
 
+// In a namespace of its own: core/LangComponent has a ShortCutToText of
+// Qt key combinations for the user interface's own menus.
+namespace menukeys {
+
 constexpr int scMeta = 0x1000;
 constexpr int scShift = 0x2000;
 constexpr int scCtrl = 0x4000;
@@ -15,3 +19,5 @@ QString ShortCutToText(int shortCut);
 // The value of a shortcut text (modifiers in any order and case, then the
 // key's name); 0 when the text names no key.
 int TextToShortCut(const QString &text);
+
+} // namespace menukeys
