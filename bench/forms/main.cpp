@@ -78,6 +78,9 @@ void BenchImport(const std::vector<QByteArray> &forms, const std::vector<QString
     std::printf("items: %d\n", added);
     std::printf("import failed: %d\n", failed);
 
+    // With a focused item every form asks which language file its values
+    // go to (the proposal by form prefix).
+    state.vstLangs.SetFocusedNode(state.vstLangs.GetFirst());
     const Clock::time_point again = Clock::now();
     const int addedAgain = ImportAll(state, forms, names, {false, true}, failed);
     std::printf("second import: %.3f s\n", Seconds(again));

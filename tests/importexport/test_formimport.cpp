@@ -72,6 +72,11 @@ struct TRuleCase
     QStringList Expected;
 };
 
+void PrintTo(const TRuleCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
 class TFormImportRules : public TFormImportFixture, public ::testing::WithParamInterface<TRuleCase>
 {
 };
