@@ -377,3 +377,44 @@ TEST_F(TFormImportFixture, PrefixIndexProposesWhatTheScanProposes)
     handles.push_back(late);
     same("after binding");
 }
+
+// A binary form and its text give the same items.
+TEST_F(TFormImportFixture, BinaryAndTextFormsGiveTheSameItems)
+{
+    ShippedLibrary();
+    const QDir root(QStringLiteral(ZEL_TEST_DATA "/forms"));
+    int pairs = 0, withItems = 0;
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir dir(root.filePath(name));
+        if (!dir.exists("form.bin") || !dir.exists("form.dfm"))
+            continue;
+        ++pairs;
+        QStringList items[2];
+        int index = 0;
+        for (const char *file : {"form.dfm", "form.bin"}) {
+            S.vstLangs.Clear();
+            QFile f(dir.filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            TFormImportBatch batch(S, {false, true});
+            ImportFormText(S, f.readAll(), NoNode, "form.dfm", Imported, QStringLiteral("?"), Errors, &batch);
+            items[index++] = Items();
+        }
+        EXPECT_TRUE(Errors.IsEmpty()) << name.toStdString() << ": " << Errors.Text().toStdString();
+        EXPECT_EQ(items[0], items[1]) << name.toStdString();
+        withItems += items[0].isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(pairs, 0);
+    EXPECT_GT(withItems, 0) << "the pairs hold texts";
+}
+
+TEST_F(TFormImportFixture, UncheckedLibraryTakesItsRulesAlong)
+{
+    Library("rules.zlb", QString(BaseRules) + "TLabel=Caption\n");
+    ASSERT_EQ(ClassLibraryVCL.List(1).Values("TLabel"), "Caption");
+    S.vstLib.SetCheckState(S.vstLib.GetFirst(), TCheckState::csUncheckedNormal);
+    S.LoadLibraries(false, &Errors);
+    EXPECT_EQ(ClassLibraryVCL.List(1).Count(), 0);
+    TFormImportBatch batch(S, {false, false});
+    Import(Form("  object L: TLabel\n    Caption = 'a'\n  end\n"), "Unit1.lfm", &batch);
+    EXPECT_TRUE(Items().isEmpty());
+}
