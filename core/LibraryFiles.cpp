@@ -30,8 +30,31 @@ QString TemplatesFolder()
     return AppSettings.Folders.TemplatesFolder;
 }
 
-// Reads a library into ini; a missing file gives an empty document. Only
-// regular files are read.
+void AddSectionLines(const TMemIniFile &ini, const QString &section, TStringList &list)
+{
+    for (const QString &line : ini.ReadSectionValues(section))
+        list.Add(line);
+}
+
+void BackupConfigFile(const QString &fileName)
+{
+    if (!AppSettings.BackupConfigFile || !QFileInfo(fileName).isFile())
+        return;
+    if (AppSettings.BackupTrashold > 1)
+        BackupFileNumbered(fileName, AppSettings.BackupTrashold);
+    else if (AppSettings.BackupTrashold == 1)
+        BackupFileBak(fileName);
+}
+
+void ShowError(const QString &text)
+{
+    MessageDlgEx(QString(), text, TMsgDlgType::mtError);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- files
+
 bool LoadLibraryIni(const QString &fileName, TMemIniFile &ini, QString *errorText)
 {
     const QFileInfo info(fileName);
@@ -68,30 +91,15 @@ bool SaveLibraryIni(const TMemIniFile &ini, QString *errorText)
     return true;
 }
 
-void AddSectionLines(const TMemIniFile &ini, const QString &section, TStringList &list)
+QString ClassRuleSection(int platform, int category)
 {
-    for (const QString &line : ini.ReadSectionValues(section))
-        list.Add(line);
+    static const QString endings[TClassLibrary::CategoryCount] = {kSkipClasses, kClassProperties, kSkipProperties,
+                                                                 kFormClassesMasks};
+    if (category < 0 || category >= TClassLibrary::CategoryCount)
+        return QString();
+    return QString::fromLatin1(PlatformNames[platform == 1 ? 1 : 0]) + endings[category];
 }
 
-void BackupConfigFile(const QString &fileName)
-{
-    if (!AppSettings.BackupConfigFile || !QFileInfo(fileName).isFile())
-        return;
-    if (AppSettings.BackupTrashold > 1)
-        BackupFileNumbered(fileName, AppSettings.BackupTrashold);
-    else if (AppSettings.BackupTrashold == 1)
-        BackupFileBak(fileName);
-}
-
-void ShowError(const QString &text)
-{
-    MessageDlgEx(QString(), text, TMsgDlgType::mtError);
-}
-
-} // namespace
-
-// ---------------------------------------------------------------- files
 
 QString ExeRelativePath(const QString &fileName)
 {
@@ -190,6 +198,8 @@ void TMainState::LoadLibraries(bool withProgress, TErrorList *errorList)
         for (TStringList *list : {&LCNames, &LibConstants, &LibMessages, &NavigPropertyMasks, &NavigConstantMasks,
                                   &NavigMessageMasks, &NavigAllMasks})
             list->Clear();
+        ClassLibraryVCL.Clear();
+        ClassLibraryFMX.Clear();
         vstTags.ForEachTop([](TVTNode *, TLangTag &t) { t.LibraryMark = false; });
 
         const int count = vstLib.RootNodeCount();
@@ -211,7 +221,14 @@ void TMainState::LoadLibraries(bool withProgress, TErrorList *errorList)
                 AddSectionLines(ini, kLCNames, LCNames);
                 AddSectionLines(ini, kConstants, LibConstants);
                 AddSectionLines(ini, kMessages, LibMessages);
-                // The class-rule sections are read by the class library.
+                for (int platform : {0, 1}) {
+                    TClassLibrary &rules = platform == 1 ? ClassLibraryFMX : ClassLibraryVCL;
+                    for (int category = 0; category < TClassLibrary::CategoryCount; ++category) {
+                        TStringList lines;
+                        AddSectionLines(ini, ClassRuleSection(platform, category), lines);
+                        rules.AddEntries(&lines, category, QString(), QString());
+                    }
+                }
                 for (const QString &section : ini.Sections()) {
                     if (!NameStartsWith(section, kTagPrefix))
                         continue;

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+class TMemIniFile;
+
 namespace libraryfile {
 
 inline const QString kHeader = QStringLiteral("quorvel language library");
@@ -39,6 +41,17 @@ inline const QString kSystemLibList = QStringLiteral("syszlb.lst");
 inline const QString kUserTagsFile = QStringLiteral("usertags.zlb");
 inline const QString kUserTagsTitle = QStringLiteral("User tags");
 inline const QString kUserTagsDescription = QStringLiteral("User defined tags for localized items");
+// The class rules: the platform name ("VCL" or "FMX"; LCL forms use VCL's)
+// followed by the ending of a TClassLibrary category.
+inline const QString kSkipClasses = QStringLiteral(".skip.classes");
+inline const QString kClassProperties = QStringLiteral(".class.properties");
+inline const QString kSkipProperties = QStringLiteral(".skip.properties");
+inline const QString kFormClassesMasks = QStringLiteral(".form.classes.masks");
+// The user's own class library and its header.
+inline const QString kUserClassLibFile = QStringLiteral("cprops.zlb");
+inline const QString kUserClassLibTitle = QStringLiteral("Custom Class Library");
+inline const QString kUserClassLibDescription =
+    QStringLiteral("User defined visual components classes and properties");
 
 } // namespace libraryfile
 
@@ -54,5 +67,14 @@ bool EraseLibraryTag(const QString &libFile, const QString &id, QString *errorTe
 // The base names listed in syszlb.lst of the templates folder (blank
 // lines left out).
 QStringList SystemLibraryNames();
+// The section of a class-rule category (0 skip classes, 1 class
+// properties, 2 skip properties, 3 form class masks) for a platform
+// (0 VCL, 1 FMX, 2 LCL; LCL reads VCL's).
+QString ClassRuleSection(int platform, int category);
+// Reads a library into ini; a missing file gives an empty document named
+// after it. Only regular files are read.
+bool LoadLibraryIni(const QString &fileName, TMemIniFile &ini, QString *errorText);
+// Writes ini to its file (the folder made when missing).
+bool SaveLibraryIni(const TMemIniFile &ini, QString *errorText);
 // A path relative to the executable's folder ("/" separated).
 QString ExeRelativePath(const QString &fileName);
