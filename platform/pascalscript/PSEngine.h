@@ -12,6 +12,8 @@
 #include "platform/pascalscript/PSParser.h"
 #include "platform/pascalscript/PSRuntime.h"
 
+class TStringList;
+
 namespace pscript {
 
 enum class SymK { Const, Type, Var, Routine, Builtin, Unit };
@@ -140,6 +142,9 @@ T* newStmt(Engine& e, A&&... a) {
 }
 
 void registerStdLib(Engine& e);
+// A script TStringList object the host keeps, and the list behind one.
+TPSValue newStringListObject(Engine& e);
+::TStringList* stringListOf(const TPSValue& v);
 void registerStringList(Engine& e);
 
 }  // namespace pscript
