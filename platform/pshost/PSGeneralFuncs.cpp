@@ -1,6 +1,7 @@
 #include "platform/pshost/PSGeneralFuncs.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -97,16 +98,15 @@ double StrToFloatGeneral(const QString &s, double def, const THostFormatSettings
 
 QString FloatToDEF_FloatStr(double f)
 {
-    // The shortest text that reads back as the same value.
-    QString s = QString::number(f, 'g', 17);
-    for (int prec = 1; prec < 17; ++prec) {
-        const QString t = QString::number(f, 'g', prec);
-        if (t.toDouble() == f) {
-            s = t;
-            break;
-        }
-    }
-    return s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    // The run time's general format: plain digits for magnitudes from 1E-5
+    // to below 1E15, else mantissa and exponent ("1.5E20", "2E-7").
+    const double a = std::fabs(f);
+    if (f == 0 || (a >= 1e-5 && a < 1e15))
+        return QString::number(f, 'f', QLocale::FloatingPointShortest);
+    QString s = QString::number(f, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    const int exponent = s.mid(e + 1).toInt();
+    return s.left(e) + QStringLiteral("E") + QString::number(exponent);
 }
 
 bool EncodeDateTimeValue(int year, int month, int day, int hour, int minute, int second, int msec,
