@@ -128,6 +128,15 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
          [&fs](TPSCallArgs &a) { a.SetResult(TPSValue::Float(StrToFloatGeneral(a.Str(0), a.Float(1), fs))); }},
         {"function FloatToDEF_FloatStr(F:Extended):string;",
          [S](TPSCallArgs &a) { a.SetResult(S(FloatToDEF_FloatStr(a.Float(0)))); }},
+        // Standard routines of the engine carry these (registered only when missing).
+        {"function FormatFloat(const Format: string; Value: Extended): string;", nullptr},
+        {"function ReplaceStr(const AText, AFromText, AToText: string): string;", nullptr},
+        {"function ReplaceText(const AText, AFromText, AToText: string): string;", nullptr},
+        {"function PosEx(const SubStr, S: string; Offset: Integer): Integer;", nullptr},
+        {"function TrimLeft(const S: string): string;", nullptr},
+        {"function TrimRight(const S: string): string;", nullptr},
+        {"function AnsiQuotedStr(const S: string; Quote: Char): string;", nullptr},
+        {"function AnsiDequotedStr(const S: string; AQuote: Char): string;", nullptr},
         {"function StrReplace(const S, OldPattern, NewPattern: string; All:Boolean; IgnoreCase:Boolean):string;",
          [S](TPSCallArgs &a) {
              QString s = a.Str(0);
@@ -146,10 +155,17 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
          }},
         {"function AnsiQuotedStrCheck(const S: string; Quote: Char): string;",
          [S](TPSCallArgs &a) { a.SetResult(S(AnsiQuotedStrCheck(a.Str(0), QChar(char16_t(a.Int(1)))))); }},
+        {"function AnsiCompareStr(const S1, S2: string): Integer;", nullptr},
+        {"function AnsiCompareText(const S1, S2: string): Integer;", nullptr},
+        {"function AnsiSameStr(const S1, S2: string): Boolean;", nullptr},
+        {"function AnsiSameText(const S1, S2: string): Boolean;", nullptr},
+        {"function LastDelimiter(const Delimiters, S: string): Integer;", nullptr},
+        {"function Format(const Format: string; const Args: array of const): string;", nullptr},
         {"function OemToAnsi(const S: String): String;",
          [S](TPSCallArgs &a) { a.SetResult(S(AnsiToOemText(a.Str(0), false))); }},
         {"function AnsiToOem(const S: String): String;",
          [S](TPSCallArgs &a) { a.SetResult(S(AnsiToOemText(a.Str(0), true))); }},
+        {"function IntToHex(Value: Integer; Digits: Integer): string;", nullptr},
         {"procedure Sleep( dwMilliseconds : DWORD)", [](TPSCallArgs &a) { QThread::msleep(quint32(a.Int(0))); }},
         {"function SleepEx(dwMilliseconds: DWORD; bAlertable: BOOL): DWORD;", [](TPSCallArgs &a) {
              QThread::msleep(quint32(a.Int(0)));
@@ -175,6 +191,8 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
          [](TPSCallArgs &a) { a.SetResult(TPSValue::Float(DEF_DateTimeFormatToDateTime(a.Str(0)))); }},
         {"function StrToDateTimeGeneral(S:string;Def:Extended):TDateTime;",
          [&fs](TPSCallArgs &a) { a.SetResult(TPSValue::Float(StrToDateTimeGeneral(a.Str(0), a.Float(1), fs))); }},
+        {"function IncMonth(const Date: TDateTime; NumberOfMonths: Integer): TDateTime;", nullptr},
+        {"function IsLeapYear(Year: Word): Boolean;", nullptr},
         {"function IncTimes(ATime: TDateTime; Hours, Minutes, Seconds, MSecs: Integer): TDateTime;",
          [](TPSCallArgs &a) {
              a.SetResult(TPSValue::Float(IncTimes(a.Float(0), int(a.Int(1)), int(a.Int(2)), int(a.Int(3)), int(a.Int(4)))));
@@ -202,7 +220,7 @@ void RegisterHostDeclarations(TPascalScriptWrapper &wrapper, pscript::TPSScript 
         const QString decl = QString::fromLatin1(d.decl);
         // A standard routine of the engine with this name stays: it takes
         // every call the declaration takes (Write, ParamStr, Format...).
-        if (e.system.contains(DeclName(decl).toUpper()))
+        if (e.system.contains(DeclName(decl).toUpper()) || !d.fn)
             continue;
         engine.RegisterFunction(decl, std::move(d.fn));
     }
