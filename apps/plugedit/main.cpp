@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <exception>
 
 // The exit code seen by the shell is the host's code modulo 256 (-1 gives
 // 255); printed texts keep the signed number.
@@ -26,9 +27,13 @@ int main(int argc, char *argv[])
 
     pshost::InitHostGlobals(programPath);
     int code = 0;
-    {
+    try {
         pshost::TvoScriptIntf host(QCoreApplication::arguments());
         code = host.Run(shell);
+    } catch (const std::exception &e) {
+        // Script errors never get here; this is the host itself failing.
+        pshost::HostPrompts().ShowError(shell.Title(), QString::fromLocal8Bit(e.what()));
+        code = -1;
     }
     pshost::SetHostPrompts(nullptr);
     return code & 0xFF;

@@ -95,7 +95,7 @@ void TPascalScriptWrapper::SetUseForm(bool on)
         return;
     FUseForm = on;
     if (on)
-        FForm.release(); // the reference is forgotten; the form is not ours any more
+        FForm.reset(); // the old form is forgotten (and freed: nothing else owns it)
 }
 
 void TPascalScriptWrapper::SetDfmText(const QString &text)

@@ -194,6 +194,19 @@ TEST(Wrapper, FormTextLengthDecidesTheFormMode)
     EXPECT_EQ(host.ErrorText, QStringLiteral("[DFM Error]: ") + pshost::FormsNotAvailableText());
 }
 
+TEST(Wrapper, HostInterfaceVariableIsNamedButEmpty)
+{
+    pshosttest::ResetHost();
+    pshost::TvoScriptIntf host({QStringLiteral("/opt/zel/ZelPlugEdit"), QStringLiteral("/tmp/none.dpas"),
+                                QStringLiteral("-vos{host-interface=0,Caller}")});
+    const QString code = QStringLiteral("begin if VarIsEmpty(Caller) then Write('none'); end.");
+    EXPECT_TRUE(host.RunScript(QString(), *host.MainWrapper, QString(), &code)) << host.ErrorText.toStdString();
+    EXPECT_EQ(host.MainWrapper->StdOut(), QStringLiteral("none"));
+    const QString old = QStringLiteral("begin if VarIsEmpty(HostApp) then Write('x'); end.");
+    EXPECT_FALSE(host.RunScript(QString(), *host.MainWrapper, QString(), &old));
+    EXPECT_EQ(host.MainWrapper->ExitCode(), 1); // a failed compile
+}
+
 TEST(Wrapper, FindFormFileOrder)
 {
     pshosttest::ResetHost();
