@@ -94,6 +94,7 @@ TEST(Resources, EmbeddedProgramCopy)
     const QByteArray key = "TOOL.DPASEMB1";
     const QByteArray script =
         "{$I *.inc}\n"
+        "{$R missing.res}\n"
         "var i: Integer;\nbegin\n"
         "  Writeln(Greeting);\n"
         "  {$IFDEF EMB}Writeln('defined');{$ENDIF}\n"
