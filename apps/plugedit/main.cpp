@@ -1,10 +1,12 @@
 #include "HostShell.h"
 
 #include "platform/pshost/PSHostGlobals.h"
+#include "util/CodePageUtils.h"
 #include "util/FileVerInfo.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
 #include <exception>
 
 // The exit code seen by the shell is the host's code modulo 256 (-1 gives
@@ -25,6 +27,11 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("ZEL_TEST_DIALOGS") && !qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
         pshost::SetHostPrompts(&qtPrompts);
 
+    // The ANSI code page of the log file and of script files without a
+    // byte-order mark.
+    const QByteArray ansi = qgetenv("ZEL_ANSI_CODEPAGE");
+    if (!ansi.isEmpty() && !SetAnsiCodePage(ansi))
+        std::fprintf(stderr, "ZelPlugEdit: unknown code page in ZEL_ANSI_CODEPAGE: %s\n", ansi.constData());
     pshost::InitHostGlobals(programPath);
     int code = 0;
     try {

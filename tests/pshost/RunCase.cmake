@@ -10,6 +10,14 @@ set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{ZEL_TEST_DIALOGS} 1)
 set(ENV{XDG_RUNTIME_DIR} ${WORK_DIR}/runtime)
 file(MAKE_DIRECTORY ${WORK_DIR}/runtime)
+# env.txt: NAME=VALUE lines for the program's environment.
+if(EXISTS ${CASE_DIR}/env.txt)
+  file(STRINGS ${CASE_DIR}/env.txt _env)
+  foreach(_line ${_env})
+    string(REGEX MATCH "^([^=]+)=(.*)$" _m "${_line}")
+    set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+  endforeach()
+endif()
 file(CHMOD ${WORK_DIR}/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 execute_process(COMMAND ${PROGRAM} ${_args}
   WORKING_DIRECTORY ${WORK_DIR}
