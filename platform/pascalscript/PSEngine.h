@@ -108,6 +108,10 @@ class Engine {
   QString errorText, errorClass, errorFile;
   int errorRow = 0, errorCol = 0;
 
+  // Gives the routine behind an external declaration (name, external text);
+  // an empty function leaves the routine raising when called.
+  std::function<HostFn(const QString& name, const QString& external)> externalResolver;
+
   std::function<void(const QString&)> onWrite;
   std::function<bool(QString&, bool line)> onRead;
   QStringList params;
