@@ -240,14 +240,14 @@ Node* Parser::parseRoutine() {
       // external 'Name@library.dll stdcall' (the text is kept; other parts
       // of the clause, such as name 'x', are read over).
       advance();
-      Node* spec = mk(NK::Empty);
+      Node* clause = mk(NK::Empty);
       while (tok_.kind != Tok::Eof && !isSym(";")) {
-        if (tok_.kind == Tok::Str && spec->s.isEmpty()) spec->s = tok_.s;
+        if (tok_.kind == Tok::Str && clause->s.isEmpty()) clause->s = tok_.s;
         advance();
       }
       expectSym(";");
       r->op = kExternalRoutine;
-      r->kids.push_back(spec);
+      r->kids.push_back(clause);
       return r;
     }
     if (!known) break;
