@@ -1,22 +1,47 @@
+#include "HostShell.h"
+
+#include "platform/pshost/PSHostGlobals.h"
+#include "util/CodePageUtils.h"
 #include "util/FileVerInfo.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
 
+// The exit code seen by the shell is the host's code modulo 256 (-1 gives
+// 255); printed texts keep the signed number.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ZEL_REGISTER_VERSION_INFO();
     QApplication::setApplicationName(QStringLiteral(ZEL_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZEL_FILE_VERSION));
+    const QString programPath = QCoreApplication::applicationFilePath();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("ZelPlugEdit"));
-    window.resize(700, 500);
-    window.show();
+    THostShell shell;
+    shell.SetTitle(QFileInfo(programPath).completeBaseName());
 
-    if (qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
-        QTimer::singleShot(0, &app, &QApplication::quit);
-    return app.exec();
+    // Tests and unattended starts get the prompts on standard error.
+    TQtHostPrompts qtPrompts;
+    if (!qEnvironmentVariableIsSet("ZEL_TEST_DIALOGS") && !qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
+        pshost::SetHostPrompts(&qtPrompts);
+
+    // The ANSI code page of the log file and of script files without a
+    // byte-order mark.
+    const QByteArray ansi = qgetenv("ZEL_ANSI_CODEPAGE");
+    if (!ansi.isEmpty() && !SetAnsiCodePage(ansi))
+        std::fprintf(stderr, "ZelPlugEdit: unknown code page in ZEL_ANSI_CODEPAGE: %s\n", ansi.constData());
+    pshost::InitHostGlobals(programPath);
+    int code = 0;
+    try {
+        pshost::TvoScriptIntf host(QCoreApplication::arguments());
+        code = host.Run(shell);
+    } catch (const std::exception &e) {
+        // Script errors never get here; this is the host itself failing.
+        pshost::HostPrompts().ShowError(shell.Title(), QString::fromLocal8Bit(e.what()));
+        code = -1;
+    }
+    pshost::SetHostPrompts(nullptr);
+    return code & 0xFF;
 }

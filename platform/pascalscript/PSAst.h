@@ -79,6 +79,10 @@ struct Node {
   Node* kid(size_t n) const { return n < kids.size() ? kids[n] : nullptr; }
 };
 
+// RoutineDecl.op of a routine declared "external" (its last kid holds the
+// external text in s).
+constexpr int kExternalRoutine = 7;
+
 enum Op {
   OpNone, OpAdd, OpSub, OpMul, OpDivide, OpDiv, OpMod, OpAnd, OpOr, OpXor, OpShl, OpShr,
   OpEq, OpNe, OpLt, OpLe, OpGt, OpGe, OpIn, OpIs, OpAs, OpNot, OpNeg, OpPlus

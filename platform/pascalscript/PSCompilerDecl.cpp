@@ -352,6 +352,19 @@ void Compiler::compileRoutine(Node* n) {
     declare(s, n->pos);
     if (r->level == 1) e_.programRoutines.insert(n->s.toUpper(), r);
   }
+  if (n->op == kExternalRoutine) {
+    // Bound by the host's resolver when it knows the routine; otherwise a
+    // call raises.
+    HostFn fn = e_.externalResolver ? e_.externalResolver(n->s, body->s) : HostFn();
+    if (!fn)
+      fn = [](TPSCallArgs&) {
+        throw EPSError(QStringLiteral("Exception"), QStringLiteral("External routines are not available"));
+      };
+    r->isHost = true;
+    r->host = std::move(fn);
+    r->defined = true;
+    return;
+  }
   if (n->flag) {
     if (r->forward) error(n->pos, QStringLiteral("Duplicate forward declaration of '%1'").arg(n->s));
     r->forward = true;

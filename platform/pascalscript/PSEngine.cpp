@@ -12,10 +12,9 @@ namespace pscript {
 namespace {
 constexpr size_t kStackSlots = size_t(1) << 20;
 
-void freeStack(Value* p) {
-  for (size_t i = 0; i < kStackSlots; i++) p[i].release();
-  std::free(p);
-}
+// The slots are released by ~Engine up to the highest one ever used;
+// touching all of them here would fault in the whole block.
+void freeStack(Value* p) { std::free(p); }
 
 // The object behind Exception and its descendants.
 class ExceptionObj : public TPSObject {
@@ -35,6 +34,7 @@ Engine::Engine() : stack_(nullptr, freeStack) {
   ctx.eng = this;
   ctx.stackBase = stack_.get();
   ctx.sp = ctx.stackBase;
+  ctx.stackHigh = ctx.stackBase;
   ctx.stackEnd = ctx.stackBase + kStackSlots;
   ctx.stop = &stopFlag;
   installBuiltins();
@@ -43,6 +43,7 @@ Engine::Engine() : stack_(nullptr, freeStack) {
 }
 
 Engine::~Engine() {
+  for (Value* v = ctx.stackBase; v < ctx.stackHigh; ++v) v->release();
   resetProgram();
   hostCells.clear();
   system.clear();

@@ -12,6 +12,8 @@
 #include "platform/pascalscript/PSParser.h"
 #include "platform/pascalscript/PSRuntime.h"
 
+class TStringList;
+
 namespace pscript {
 
 enum class SymK { Const, Type, Var, Routine, Builtin, Unit };
@@ -106,6 +108,10 @@ class Engine {
   QString errorText, errorClass, errorFile;
   int errorRow = 0, errorCol = 0;
 
+  // Gives the routine behind an external declaration (name, external text);
+  // an empty function leaves the routine raising when called.
+  std::function<HostFn(const QString& name, const QString& external)> externalResolver;
+
   std::function<void(const QString&)> onWrite;
   std::function<bool(QString&, bool line)> onRead;
   QStringList params;
@@ -140,6 +146,9 @@ T* newStmt(Engine& e, A&&... a) {
 }
 
 void registerStdLib(Engine& e);
+// A script TStringList object the host keeps, and the list behind one.
+TPSValue newStringListObject(Engine& e);
+::TStringList* stringListOf(const TPSValue& v);
 void registerStringList(Engine& e);
 
 }  // namespace pscript

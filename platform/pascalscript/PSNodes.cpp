@@ -446,6 +446,7 @@ Value runScriptFrame(Ctx& c, Routine* rt, Frame* link, int nargs, FillArgs&& fil
   if (base + fs > c.stackEnd || c.depth >= 1000 || nativeStackLow(c))
     raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
   c.sp = base + fs;
+  if (c.sp > c.stackHigh) c.stackHigh = c.sp;
   CallGuard g(c, base, fs);
   fillArgs(base);
   for (size_t j = 0; j < rt->slotInit.size(); j++) base[size_t(nargs) + j] = rt->slotInit[j];
@@ -511,6 +512,7 @@ Value CallExpr::eval(Ctx& c) {
     Value* base = c.sp;
     if (base + n + 1 > c.stackEnd || nativeStackLow(c)) raiseError(c, "EStackOverflow", QStringLiteral("Stack overflow"));
     c.sp = base + n;
+    if (c.sp > c.stackHigh) c.stackHigh = c.sp;
     CallGuard g(c, base, n);
     for (int i = 0; i < n; i++) base[i] = byRef[size_t(i)] ? Value::RefTo(args[size_t(i)]->ref(c)) : args[size_t(i)]->eval(c);
     if (ctorClass) {
@@ -539,6 +541,7 @@ Value PropGet::eval(Ctx& c) {
   int n = int(index.size());
   Value* base = c.sp;
   c.sp = base + n;
+  if (c.sp > c.stackHigh) c.stackHigh = c.sp;
   CallGuard g(c, base, n);
   for (int i = 0; i < n; i++) base[i] = index[size_t(i)]->eval(c);
   return invokeHost(c, prop->getter, base, n, o);
@@ -558,6 +561,7 @@ Flow PropSet::exec(Ctx& c) {
   int n = int(index.size());
   Value* base = c.sp;
   c.sp = base + n + 1;
+  if (c.sp > c.stackHigh) c.stackHigh = c.sp;
   CallGuard g(c, base, n + 1);
   for (int i = 0; i < n; i++) base[i] = index[size_t(i)]->eval(c);
   base[n] = value->eval(c);

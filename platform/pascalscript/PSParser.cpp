@@ -236,6 +236,20 @@ Node* Parser::parseRoutine() {
       r->flag = true;
       known = true;
     }
+    if (tok_.low == QLatin1String("external")) {
+      // external 'Name@library.dll stdcall' (the text is kept; other parts
+      // of the clause, such as name 'x', are read over).
+      advance();
+      Node* clause = mk(NK::Empty);
+      while (tok_.kind != Tok::Eof && !isSym(";")) {
+        if (tok_.kind == Tok::Str && clause->s.isEmpty()) clause->s = tok_.s;
+        advance();
+      }
+      expectSym(";");
+      r->op = kExternalRoutine;
+      r->kids.push_back(clause);
+      return r;
+    }
     if (!known) break;
     advance();
     expectSym(";");

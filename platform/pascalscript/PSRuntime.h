@@ -50,6 +50,9 @@ struct Ctx {
   Value* stackBase = nullptr;
   Value* sp = nullptr;
   Value* stackEnd = nullptr;
+  // Highest sp ever reached: slots above it were never written, so tearing
+  // the engine down releases only those below.
+  Value* stackHigh = nullptr;
   Frame* fp = nullptr;
   Pos curPos;
   std::atomic<bool>* stop = nullptr;

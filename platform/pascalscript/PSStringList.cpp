@@ -46,6 +46,17 @@ void guarded(F f) {
 
 }  // namespace
 
+TPSValue newStringListObject(Engine& e) {
+  auto* o = new StringListObj;
+  o->Class = e.classes.value(QStringLiteral("TSTRINGLIST"), nullptr);
+  return Value::Heap(VK::Obj, o);
+}
+
+::TStringList* stringListOf(const TPSValue& v) {
+  auto* o = dynamic_cast<StringListObj*>(v.toObject());
+  return o ? &o->list : nullptr;
+}
+
 void registerStringList(Engine& e) {
   TPSClassInfo* strings = e.registerClass(QStringLiteral("TStrings"), QStringLiteral("TObject"),
                                           [] { return new StringListObj; });

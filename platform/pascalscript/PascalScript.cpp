@@ -100,6 +100,9 @@ int TPSScript::ErrorRow() const { return e_->errorRow; }
 int TPSScript::ErrorCol() const { return e_->errorCol; }
 void TPSScript::SetOnWrite(std::function<void(const QString&)> fn) { e_->onWrite = std::move(fn); }
 void TPSScript::SetOnRead(std::function<bool(QString&, bool)> fn) { e_->onRead = std::move(fn); }
+void TPSScript::SetExternalResolver(std::function<HostFn(const QString&, const QString&)> fn) {
+  e_->externalResolver = std::move(fn);
+}
 void TPSScript::SetParams(const QStringList& params) { e_->params = params; }
 
 }  // namespace pscript

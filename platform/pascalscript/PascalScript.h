@@ -78,6 +78,10 @@ class TPSScript {
   // Write/Writeln output and Read/Readln input (line: Readln).
   void SetOnWrite(std::function<void(const QString&)> fn);
   void SetOnRead(std::function<bool(QString& value, bool line)> fn);
+  // The routines behind external declarations ("external 'Name@lib.dll'");
+  // without one, or when it gives an empty function, calling such a
+  // routine raises "External routines are not available".
+  void SetExternalResolver(std::function<HostFn(const QString& name, const QString& external)> fn);
   // ParamStr(0) is the first entry.
   void SetParams(const QStringList& params);
 

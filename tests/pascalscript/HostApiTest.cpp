@@ -141,3 +141,26 @@ TEST(HostApi, NestedRunIsRefusedAndEventsReachScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostApi, ExternalDeclarationsThroughTheResolver) {
+  TPSScript s;
+  QStringList seen;
+  s.SetExternalResolver([&](const QString& name, const QString& external) -> HostFn {
+    seen << name + QLatin1Char('|') + external;
+    if (name != QLatin1String("Twice")) return {};
+    return [](TPSCallArgs& a) { a.SetResult(TPSValue::Int(a.Int(0) * 2)); };
+  });
+  ASSERT_TRUE(s.Compile(QStringLiteral(
+      "function Twice(X: Integer): Integer; external 'Twice@math.so';\n"
+      "procedure Other; external 'Other@x.dll stdcall';\n"
+      "var R: Integer;\nbegin\n  R := Twice(21);\n  Other;\nend.")))
+      << s.MessagesText().toStdString();
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("Twice|Twice@math.so"), QStringLiteral("Other|Other@x.dll stdcall")}));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ErrorText(), QStringLiteral("External routines are not available"));
+  EXPECT_EQ(s.ErrorRow(), 6);
+}
+
+}  // namespace
