@@ -63,9 +63,11 @@ QString Decipher(const QString &stored)
 class TSecrets
 {
 public:
+    // Texts shorter than four characters are not hidden: they would
+    // blank out parts of ordinary words.
     void Add(const QString &secret)
     {
-        if (secret.isEmpty())
+        if (secret.size() < 4)
             return;
         FList << secret << TranslateUrlEncode(secret);
     }
@@ -107,7 +109,7 @@ void RequestAccessToken(TranslationSource &row, THttpClient &client, QString &re
     try {
         const QString id = Decipher(row.SubItems[2]);
         const QString secret = Decipher(row.SubItems[3]);
-        secrets.Add(id);
+        // The client id is a name, not a secret.
         secrets.Add(secret);
         fields << QStringLiteral("client_id=") + TranslateUrlEncode(id)
                << QStringLiteral("client_secret=") + TranslateUrlEncode(secret)

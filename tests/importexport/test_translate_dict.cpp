@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/common/QStringPrint.h"
-
 #include <gtest/gtest.h>
 
 namespace {
