@@ -237,6 +237,8 @@ THttpResponse THttpClient::Perform(const QString &url, bool post, const QByteArr
         if (!caFile.isEmpty())
             curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(curl, CURLOPT_USERAGENT, FSettings.UserAgent.constData());
+        const QByteArray proxy = FSettings.Proxy.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);

@@ -30,6 +30,9 @@ struct THttpSettings
     // Answers longer than this fail instead of filling the memory.
     qint64 MaxAnswerSize = 16 * 1024 * 1024;
     QByteArray UserAgent = "Opera/9.80 (Windows NT 5.0; U; cs) Presto/2.2.15 Version/10.00";
+    // A proxy such as "http://proxy:3128"; empty: none, whatever the
+    // environment's proxy variables say.
+    QString Proxy;
 };
 
 struct THttpResponse

@@ -260,3 +260,24 @@ TEST(HttpClient, SameOrigin)
     EXPECT_FALSE(SameHttpOrigin(QStringLiteral("http://a.b/x"), QStringLiteral("http://a.b:81/x")));
     EXPECT_FALSE(SameHttpOrigin(QStringLiteral("http://a.b/x"), QStringLiteral("http://a.bc/x")));
 }
+
+TEST(HttpClient, TheEnvironmentsProxyIsNotUsedUnlessSet)
+{
+    TLoopbackHttpServer proxy([](const TRecordedRequest &) { return Text("from proxy"); });
+    TLoopbackHttpServer server([](const TRecordedRequest &) { return Text("direct"); });
+    ASSERT_TRUE(proxy.Ok() && server.Ok());
+    setenv("http_proxy", proxy.Url("/").c_str(), 1);
+    THttpClient client;
+    const THttpResponse direct = client.Get(Q(server.Url("/x")));
+    unsetenv("http_proxy");
+    ASSERT_TRUE(direct.Ok) << direct.Message.toStdString();
+    EXPECT_EQ(direct.Text, QStringLiteral("direct"));
+    EXPECT_TRUE(proxy.Requests().empty());
+
+    client.Settings().Proxy = Q(proxy.Url("/"));
+    const THttpResponse viaProxy = client.Get(Q(server.Url("/x")));
+    ASSERT_TRUE(viaProxy.Ok) << viaProxy.Message.toStdString();
+    EXPECT_EQ(viaProxy.Text, QStringLiteral("from proxy"));
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0].Target, server.Url("/x"));
+}

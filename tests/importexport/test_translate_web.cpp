@@ -286,6 +286,43 @@ TEST_F(TranslateWeb, AccessTokenFetchedOnceAndRenewedAfterAFailure)
     }
 }
 
+TEST_F(TranslateWeb, ARenewedTokenThatFailsAgainIsAnError)
+{
+    std::atomic<int> tokens{0};
+    TLoopbackHttpServer tokenServer(
+        [&](const TRecordedRequest &) {
+            return Answer("{\"t\":\"t\",\"access_token\":\"tok" + std::to_string(++tokens) + "\"}");
+        },
+        true);
+    TLoopbackHttpServer server([](const TRecordedRequest &) { return Answer("nope", 401, "Unauthorized"); });
+    ASSERT_TRUE(tokenServer.Ok() && server.Ok());
+    TranslateHosts().MsApiHost = Q(server.HostPort());
+    TranslateHosts().MsTokenHost = Q(tokenServer.HostPort());
+    Client.Settings().CAFile = Q(tokenServer.CertFile());
+    TranslationSource &row = AddService(QStringLiteral("MS"), server.Url("/v2/Http.svc/Translate?text=$TEXT$"));
+    row.SubItems[4] = QStringLiteral("Bearer tok0");
+    QString result;
+    EXPECT_EQ(Translate(QStringLiteral("x"), result), -1);
+    EXPECT_EQ(result, QStringLiteral("HTTP/1.1 401 Unauthorized\r\nnope"));
+    EXPECT_EQ(tokenServer.Requests().size(), 1u);
+    const auto gets = server.Requests();
+    ASSERT_EQ(gets.size(), 2u);
+    EXPECT_EQ(gets[0].Header("Authorization"), "Bearer tok0");
+    EXPECT_EQ(gets[1].Header("Authorization"), "Bearer tok1");
+}
+
+TEST_F(TranslateWeb, AKeyThatCannotBeDecipheredSendsNothing)
+{
+    TLoopbackHttpServer server([](const TRecordedRequest &) { return Answer(kTranslatedTextAnswer); });
+    ASSERT_TRUE(server.Ok());
+    TranslationSource &row = AddService(QStringLiteral("Keyed"), server.Url("/t?key=$APIKEY$&q=$TEXT$"));
+    row.SubItems[2] = QStringLiteral("not Base64!");
+    QString result;
+    EXPECT_EQ(Translate(QStringLiteral("x"), result), 0);
+    EXPECT_FALSE(result.isEmpty());
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(TranslateWeb, ARefusedTokenEndsTheSearchWithTheServerText)
 {
     TLoopbackHttpServer tokenServer([](const TRecordedRequest &) { return Answer("{\"error\":\"invalid_client\"}\n", 400, "Bad Request"); },
