@@ -1,6 +1,5 @@
-// The HTTP client: one libcurl easy handle per connection set, a share
-// object that keeps the cookies when the handle is renewed, and the
-// redirect loop of our own.
+// The HTTP client: a libcurl share object that keeps the cookies, one easy
+// handle per hop, and the redirect loop of our own.
 #include "platform/http/HttpClient.h"
 
 #include <QElapsedTimer>
@@ -109,10 +108,12 @@ bool SameHttpOrigin(const QString &a, const QString &b)
     return sa == sb && ua.host().compare(ub.host(), Qt::CaseInsensitive) == 0 && ua.port(defA) == ub.port(defB);
 }
 
+// The cookies live in the share; every hop of a request gets an easy
+// handle of its own (curl_easy_reset would keep the previous hop's cookie
+// file list without freeing it), so no connection outlives its request.
 struct THttpClient::TCurl
 {
     CURLSH *Share = nullptr;
-    CURL *Easy = nullptr;
 
     TCurl()
     {
@@ -120,20 +121,21 @@ struct THttpClient::TCurl
         Share = curl_share_init();
         if (Share)
             curl_share_setopt(Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        Easy = curl_easy_init();
     }
     ~TCurl()
     {
-        if (Easy)
-            curl_easy_cleanup(Easy);
         if (Share)
             curl_share_cleanup(Share);
     }
-    void Renew()
+    // A handle that keeps its cookies in the share.
+    CURL *NewHandle() const
     {
-        if (Easy)
-            curl_easy_cleanup(Easy);
-        Easy = curl_easy_init();
+        CURL *curl = curl_easy_init();
+        if (curl && Share) {
+            curl_easy_setopt(curl, CURLOPT_SHARE, Share);
+            curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+        }
+        return curl;
     }
 };
 
@@ -171,15 +173,14 @@ QByteArray THttpClient::Header(const QByteArray &name) const
 
 void THttpClient::Disconnect()
 {
-    FCurl->Renew();
+    // Connections end with their request; nothing stays open.
 }
 
 void THttpClient::ClearCookies()
 {
-    if (FCurl->Easy) {
-        curl_easy_setopt(FCurl->Easy, CURLOPT_SHARE, FCurl->Share);
-        curl_easy_setopt(FCurl->Easy, CURLOPT_COOKIEFILE, "");
-        curl_easy_setopt(FCurl->Easy, CURLOPT_COOKIELIST, "ALL");
+    if (CURL *curl = FCurl->NewHandle()) {
+        curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+        curl_easy_cleanup(curl);
     }
 }
 
@@ -196,11 +197,6 @@ THttpResponse THttpClient::PostForm(const QString &url, const QStringList &field
 THttpResponse THttpClient::Perform(const QString &url, bool post, const QByteArray &body)
 {
     THttpResponse r;
-    CURL *curl = FCurl->Easy;
-    if (!curl) {
-        r.Message = QStringLiteral("The HTTP client could not be set up");
-        return r;
-    }
     QString current = url;
     QByteArray sendBody = body;
     bool dropAuthorization = false;
@@ -221,14 +217,16 @@ THttpResponse THttpClient::Perform(const QString &url, bool post, const QByteArr
         answer.Limit = FSettings.MaxAnswerSize;
         char errorBuffer[CURL_ERROR_SIZE] = {0};
 
-        curl_easy_reset(curl);
+        CURL *curl = FCurl->NewHandle();
+        if (!curl) {
+            r.Message = QStringLiteral("The HTTP client could not be set up");
+            return r;
+        }
         const QByteArray urlBytes = current.toUtf8();
         curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_SHARE, FCurl->Share);
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(FSettings.ConnectTimeoutMs));
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(left));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -273,10 +271,7 @@ THttpResponse THttpClient::Perform(const QString &url, bool post, const QByteArr
             if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
                 location = QString::fromUtf8(next);
         }
-        // The options point into this hop's buffers: clear them before
-        // they go out of scope.
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_cleanup(curl);
         curl_slist_free_all(headers);
 
         if (rc != CURLE_OK) {
