@@ -44,6 +44,26 @@ struct TDictLangFile
     std::vector<TDictSection> Sections;
     std::unordered_map<QString, size_t, TNameHasher, TNameEqual> Index;
 
+    // Every line by its value (case ignored), in file order: the lookup by
+    // text alone without a pass over the whole file. Built on first use.
+    struct TLineRef
+    {
+        uint32_t Section;
+        uint32_t Line;
+    };
+    using TTextIndex = std::unordered_map<QString, std::vector<TLineRef>, TNameHasher, TNameEqual>;
+    const std::vector<TLineRef> *LinesWithText(const QString &text) const
+    {
+        if (!FTextIndexBuilt) {
+            for (size_t s = 0; s < Sections.size(); ++s)
+                for (size_t l = 0; l < Sections[s].Lines.size(); ++l)
+                    FTextIndex[Sections[s].Lines[l].second].push_back({uint32_t(s), uint32_t(l)});
+            FTextIndexBuilt = true;
+        }
+        const auto it = FTextIndex.find(text);
+        return it == FTextIndex.end() ? nullptr : &it->second;
+    }
+
     const TDictSection *Section(const QString &name) const
     {
         const auto it = Index.find(name);
@@ -63,6 +83,10 @@ struct TDictLangFile
         const TDictSection *s = Section(section);
         return s ? s->Value(key) : nullptr;
     }
+
+private:
+    mutable TTextIndex FTextIndex;
+    mutable bool FTextIndexBuilt = false;
 };
 
 namespace {
@@ -86,11 +110,6 @@ std::unique_ptr<TDictLangFile> ReadDictLangFile(const QString &fileName)
     return file;
 }
 
-bool SameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 const QString *NonEmpty(const QString *v)
 {
     return v && !v->isEmpty() ? v : nullptr;
@@ -100,22 +119,12 @@ enum TLookupKind { lkConstant, lkProperty, lkMessage };
 
 struct TLookup
 {
-    TDictCache *Cache;
     const TDictLangFile *Source;
     const TDictLangFile *Target;
     QString Section;
     QString Key;
     TLookupKind Kind;
 };
-
-const std::vector<std::pair<QString, QString>> &CachedConstants(TDictCache &cache, const TDictSection &section)
-{
-    if (!cache.ConstantsFilled) {
-        cache.Constants = section.Lines;
-        cache.ConstantsFilled = true;
-    }
-    return cache.Constants;
-}
 
 // One rule slot; the target value found, or none.
 const QString *RunSlot(TLookup &l, TDictRule slot, const QString &searchText)
@@ -141,7 +150,7 @@ const QString *RunSlot(TLookup &l, TDictRule slot, const QString &searchText)
                 return nullptr;
             for (const TDictSection &s : l.Source->Sections) {
                 const QString *v = s.Value(l.Key);
-                if (v && SameText(*v, searchText))
+                if (v && SameName(*v, searchText))
                     if (const QString *t = NonEmpty(l.Target->Value(s.Name, l.Key)))
                         return t;
             }
@@ -149,17 +158,18 @@ const QString *RunSlot(TLookup &l, TDictRule slot, const QString &searchText)
         }
         if (!haveFull)
             return nullptr;
-        if (const QString *v = l.Source->Value(l.Section, l.Key); v && SameText(*v, searchText))
+        if (const QString *v = l.Source->Value(l.Section, l.Key); v && SameName(*v, searchText))
             return NonEmpty(l.Target->Value(l.Section, l.Key));
         return nullptr;
     case drText:
-        for (const TDictSection &s : l.Source->Sections) {
-            const bool isConstants = SameName(s.Name, LangFileConstantsSection);
-            const auto &lines = isConstants ? CachedConstants(*l.Cache, s) : s.Lines;
-            for (const auto &[name, value] : lines)
-                if (SameText(value, searchText))
-                    if (const QString *t = NonEmpty(l.Target->Value(s.Name, name)))
-                        return t;
+        // Every line of the source file whose value is the text, in file
+        // order: the target's value at the same section and key.
+        if (const auto *refs = l.Source->LinesWithText(searchText)) {
+            for (const TDictLangFile::TLineRef &r : *refs) {
+                const TDictSection &s = l.Source->Sections[r.Section];
+                if (const QString *t = NonEmpty(l.Target->Value(s.Name, s.Lines[r.Line].first)))
+                    return t;
+            }
         }
         return nullptr;
     default:
@@ -175,9 +185,6 @@ TDictCache::~TDictCache() = default;
 void TDictCache::Clear()
 {
     Files.clear();
-    Constants.clear();
-    ConstantsFilled = false;
-    SourceFile = nullptr;
 }
 
 void TDictCache::LoadProject(const QString &fileName)
@@ -242,7 +249,7 @@ int TranslateByDictionary(const QString &text, const QString &sourceLang, const 
     }
     TDictCache &cache = *slot;
 
-    TLookup l{&cache, nullptr, nullptr, QString(), QString(), lkConstant};
+    TLookup l{nullptr, nullptr, QString(), QString(), lkConstant};
     if (item) {
         switch (item->Kind) {
         case likConstant:
@@ -269,11 +276,6 @@ int TranslateByDictionary(const QString &text, const QString &sourceLang, const 
     if (sourceIndex < 1)
         return trNothing;
     l.Source = cache.GetLangFile(sourceIndex);
-    if (l.Source != cache.SourceFile) {
-        cache.Constants.clear();
-        cache.ConstantsFilled = false;
-    }
-    cache.SourceFile = l.Source;
     const int targetIndex = cache.IndexOfLang(targetLang);
     if (targetIndex < 1)
         return trNothing;

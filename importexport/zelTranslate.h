@@ -96,11 +96,10 @@ public:
     // The entry of a language code (case ignored), -1 when none.
     int IndexOfLang(const QString &code) const;
 
+    // Each language file, once opened, keeps an index of its lines by
+    // value for the lookup by text, so a batch run reads and indexes every
+    // file once.
     std::vector<TEntry> Files;
-    // The "constants" lines of SourceFile, filled on first use.
-    std::vector<std::pair<QString, QString>> Constants;
-    bool ConstantsFilled = false;
-    const TDictLangFile *SourceFile = nullptr;
 };
 
 // File path -> cache. Paths compare exactly: on this system two names
