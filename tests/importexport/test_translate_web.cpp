@@ -323,6 +323,39 @@ TEST_F(TranslateWeb, AKeyThatCannotBeDecipheredSendsNothing)
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(TranslateWeb, TheTokenRequestFollowsNoRedirect)
+{
+    TLoopbackHttpServer elsewhere([](const TRecordedRequest &) { return Answer("{\"t\":1,\"access_token\":\"stolen\"}"); },
+                                  true);
+    ASSERT_TRUE(elsewhere.Ok());
+    const std::string target = elsewhere.Url("/v2/OAuth2-13");
+    TLoopbackHttpServer tokenServer(
+        [&](const TRecordedRequest &) {
+            TCannedAnswer a = Answer("");
+            a.Status = 307;
+            a.Reason = "Temporary Redirect";
+            a.Headers.push_back({"Location", target});
+            return a;
+        },
+        true);
+    TLoopbackHttpServer server([](const TRecordedRequest &) { return Answer("<string x=\"\">Hallo</string>"); });
+    ASSERT_TRUE(tokenServer.Ok() && server.Ok());
+    TranslateHosts().MsApiHost = Q(server.HostPort());
+    TranslateHosts().MsTokenHost = Q(tokenServer.HostPort());
+    Client.Settings().CAFile = Q(tokenServer.CertFile());
+    TranslationSource &row = AddService(QStringLiteral("MS"), server.Url("/v2/Http.svc/Translate?text=$TEXT$"));
+    QString result;
+    EXPECT_EQ(Translate(QStringLiteral("Hello"), result), 1);
+    EXPECT_EQ(result, QStringLiteral("Hallo"));
+    EXPECT_TRUE(row.SubItems[4].isEmpty());
+    EXPECT_EQ(tokenServer.Requests().size(), 1u);
+    EXPECT_TRUE(elsewhere.Requests().empty());
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(server.Requests()[0].HasHeader("Authorization"));
+    // Later requests follow redirects again.
+    EXPECT_EQ(Client.RedirectLimit(), 15);
+}
+
 TEST_F(TranslateWeb, ARefusedTokenEndsTheSearchWithTheServerText)
 {
     TLoopbackHttpServer tokenServer([](const TRecordedRequest &) { return Answer("{\"error\":\"invalid_client\"}\n", 400, "Bad Request"); },
