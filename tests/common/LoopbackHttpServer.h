@@ -221,7 +221,19 @@ private:
             if (FCtx) {
                 c.Ssl = SSL_new(FCtx);
                 SSL_set_fd(c.Ssl, fd);
-                ready = SSL_accept(c.Ssl) == 1;
+                // The receive time-out only paces the wait for the
+                // deadline: a slow client gets the whole of it.
+                for (;;) {
+                    const int rc = SSL_accept(c.Ssl);
+                    if (rc == 1)
+                        break;
+                    const int e = SSL_get_error(c.Ssl, rc);
+                    if (Expired() || (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE &&
+                                      !(e == SSL_ERROR_SYSCALL && errno == EAGAIN))) {
+                        ready = false;
+                        break;
+                    }
+                }
             }
             if (ready)
                 Serve(c);
