@@ -266,6 +266,24 @@ struct TAppSettings
     bool SrchIDs = true;
 };
 
+// One dictionary lookup rule: a set of these bits. TAppSettings holds four
+// of them (TransDictRules), tried in order.
+enum TDictRuleElement : uint8_t { drText = 1, drFullID = 2, drItemID = 4 };
+using TDictRule = uint8_t;
+
+// One row of the automatic-translation source list, asked in list order.
+struct TranslationSource
+{
+    QString Caption; // also the base name of a web service's key file
+    bool Checked = true;
+    int32_t ImageIndex = -1;
+    void *Data = nullptr; // a kept-loaded translator script instance (not owned here)
+    // 0 the source file (.zpj dictionary, .ini web service, else a script);
+    // 1 the URL template; 2 the enciphered API key or client id; 3 the
+    // enciphered client secret; 4 the Authorization value once fetched.
+    std::array<QString, 5> SubItems;
+};
+
 // Rule lines "Class=prop,prop" of the form import, in four categories:
 // 0 skip classes, 1 class properties, 2 skip properties, 3 form class masks.
 class TClassLibrary
