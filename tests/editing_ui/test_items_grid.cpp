@@ -1,0 +1,269 @@
+// The items grid driven through its real widgets on the offscreen platform.
+#include "editing/ui/ItemsGrid.h"
+
+#include "core/LangConsts.h"
+#include "core/UserPrompts.h"
+#include "core/ui/GraphicsUtils.h"
+#include "tests/core/test_items_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "test_editing_ui";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+class TStatus : public IMainWindowLink
+{
+public:
+    void SetStatusText(const QString &text) override { Text = text; }
+    QString Text;
+};
+
+struct TItemsGridTest : TGridFixture
+{
+    TScriptedUserPrompts Prompts;
+    TUserPromptsScope PromptsScope{&Prompts};
+    TStatus Status;
+    TNodeHandle FileEN, FileDE;
+    std::unique_ptr<TItemsGrid> Grid;
+
+    void SetUp() override
+    {
+        App();
+        TGridFixture::SetUp();
+        S.SetWindowLink(&Status);
+        CurrentProject = TProjectInfo();
+        CurrentProject.FileName = "/p/test.zpj";
+        Langs({"en", "de"});
+        FileEN = AddFile("main", "en");
+        FileDE = AddFile("main", "de");
+        S.vstLangFiles.SetCheckState(FileEN, TCheckState::csCheckedNormal);
+        S.vstLangFiles.SetCheckState(FileDE, TCheckState::csCheckedNormal);
+        {
+            TVTUpdateGuard update(S.vstLangs);
+            Row("Item1", "Hello", "Hallo");
+            Row("Item2", "Line1\\nLine2", "Zeile1\\nZeile2");
+            Row("Item3", "World", "Welt");
+        }
+        Grid = std::make_unique<TItemsGrid>(S);
+        Grid->resize(600, 300);
+        Grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Grid.get()));
+        Grid->setFocus();
+    }
+    void TearDown() override
+    {
+        Grid.reset();
+        S.SetWindowLink(nullptr);
+        CurrentProject = TProjectInfo();
+    }
+    TNodeHandle Row(const QString &id, const QString &en, const QString &de)
+    {
+        TNodeHandle h;
+        TLangItem *item = NewItem(id, likConstant, &h);
+        item->Values[0] = {en, FileEN, {}};
+        item->Values[1] = {de, FileDE, {}};
+        return h;
+    }
+    TNodeHandle RowOf(const QString &id) const { return S.FindItemByID(id); }
+    void Focus(const QString &id, int column)
+    {
+        const QModelIndex index = Grid->TreeModel()->IndexOf(RowOf(id), column);
+        ASSERT_TRUE(index.isValid());
+        Grid->setCurrentIndex(index);
+    }
+    QLineEdit *Editor() const { return qobject_cast<QLineEdit *>(Grid->CellEditor()); }
+    QPoint HeaderPoint(int column) const
+    {
+        QHeaderView *h = Grid->header();
+        return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    }
+};
+
+TEST_F(TItemsGridTest, EnterStartsEditingAndEscCancels)
+{
+    Focus("Item1", 2);
+    QTest::keyClick(Grid.get(), Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text(), "Hallo");
+    QTest::keyClicks(Editor(), "xyz");
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Grid->CellEditor(), nullptr);
+    EXPECT_EQ(S.Item(RowOf("Item1"))->Values[1].Text, "Hallo");
+    EXPECT_FALSE(CurrentProject.Modified);
+
+    // Enter in the editor stores the text.
+    QTest::keyClick(Grid.get(), Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), QString("Servus\u00B6 du"));
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QTRY_VERIFY(!Grid->CellEditor()); // the editor commits through a queued call
+    EXPECT_EQ(S.Item(RowOf("Item1"))->Values[1].Text, "Servus\\ndu");
+    EXPECT_TRUE(CurrentProject.Modified);
+}
+
+TEST_F(TItemsGridTest, TypingStartsTheEditorWithTheTypedCharacterWhenEditOnTypeIsOn)
+{
+    Grid->SetEditOnType(true);
+    Focus("Item3", 1);
+    QTest::keyClick(Grid.get(), Qt::Key_X);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text(), "x");
+    EXPECT_EQ(Editor()->cursorPosition(), 1);
+    EXPECT_FALSE(Editor()->hasSelectedText());
+    QTest::keyClicks(Editor(), "y");
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QTRY_VERIFY(!Grid->CellEditor());
+    EXPECT_EQ(S.Item(RowOf("Item3"))->Values[0].Text, "xy");
+}
+
+TEST_F(TItemsGridTest, TypingSearchesWhenEditOnTypeIsOff)
+{
+    Focus("Item1", 2);
+    QTest::keyClicks(Grid.get(), "we");
+    EXPECT_EQ(Grid->CellEditor(), nullptr);
+    EXPECT_EQ(S.vstLangs.FocusedNode(), RowOf("Item3"));
+    EXPECT_TRUE(S.vstLangs.IsSelected(RowOf("Item3")));
+    EXPECT_EQ(Status.Text, PG_SEARCHING + " we");
+    // The raw stored text counts: "Zeile1\nZeile2" begins with "zeile1\n".
+    EXPECT_EQ(Grid->FindIncremental("zeile1\\n"), RowOf("Item2"));
+    EXPECT_EQ(Grid->FindIncremental("nothing"), NoNode);
+}
+
+TEST_F(TItemsGridTest, AValueWithALineBreakOpensTheMultiLineEditor)
+{
+    Focus("Item2", 1);
+    QTest::keyClick(Grid.get(), Qt::Key_Return);
+    EXPECT_EQ(Grid->CellEditor(), nullptr);
+    QTRY_VERIFY(Grid->MultiLineEditor() && Grid->MultiLineEditor()->isVisible());
+    TMultiLineEditDialog *dialog = Grid->MultiLineEditor();
+    EXPECT_EQ(dialog->Text(), "Line1\nLine2");
+    dialog->Editor()->setPlainText("One\nTwo\tThree");
+    dialog->accept();
+    EXPECT_EQ(S.Item(RowOf("Item2"))->Values[0].Text, "One\\nTwo\\tThree");
+}
+
+TEST_F(TItemsGridTest, DelClearsAValueAndUnbindsItsFile)
+{
+    Focus("Item3", 2);
+    ASSERT_TRUE(S.vstLangs.IsSelected(RowOf("Item3")));
+    QTest::keyClick(Grid.get(), Qt::Key_Delete);
+    const TLangItem *item = S.Item(RowOf("Item3"));
+    EXPECT_EQ(item->Values[1].Text, "");
+    EXPECT_EQ(item->Values[1].LangFile, NoNode);
+    EXPECT_EQ(item->Values[0].Text, "World");
+    EXPECT_TRUE(Has(item, 2, Translate));
+    // On the ID column Del does nothing.
+    Focus("Item1", 0);
+    QTest::keyClick(Grid.get(), Qt::Key_Delete);
+    EXPECT_EQ(S.Item(RowOf("Item1"))->Values[0].Text, "Hello");
+}
+
+TEST_F(TItemsGridTest, RightClickOnAHeaderHidesTheColumn)
+{
+    Focus("Item1", 2);
+    QTest::mouseClick(Grid->header()->viewport(), Qt::RightButton, {}, HeaderPoint(2));
+    EXPECT_FALSE(S.vstLangs.Header().Column(2).Visible);
+    EXPECT_TRUE(Grid->header()->isSectionHidden(2));
+    EXPECT_EQ(S.vstLangs.FocusedColumn(), 1);
+
+    // With Shift it makes the language the default one instead.
+    QTest::mouseClick(Grid->header()->viewport(), Qt::RightButton, Qt::ShiftModifier, HeaderPoint(1));
+    EXPECT_TRUE(S.vstLangs.Header().Column(1).Visible);
+    EXPECT_EQ(CurrentProject.DefaultLangCode, "en");
+    EXPECT_TRUE(Grid->GridHeader()->IsBoldSection(1));
+    EXPECT_FALSE(Grid->GridHeader()->IsBoldSection(2));
+
+    // The languages menu shows it again.
+    QMenu menu;
+    EXPECT_FALSE(Grid->BuildLanguagesPopup(&menu));
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_TRUE(menu.actions()[0]->font().bold());
+    EXPECT_FALSE(menu.actions()[1]->isChecked());
+    menu.actions()[1]->trigger();
+    EXPECT_TRUE(S.vstLangs.Header().Column(2).Visible);
+    EXPECT_FALSE(Grid->header()->isSectionHidden(2));
+}
+
+TEST_F(TItemsGridTest, ShiftClickOnAHeaderSelectsAllShownRows)
+{
+    S.vstLangs.SetVisible(RowOf("Item2"), false);
+    Focus("Item1", 0);
+    QTest::mouseClick(Grid->header()->viewport(), Qt::LeftButton, Qt::ShiftModifier, HeaderPoint(2));
+    EXPECT_TRUE(S.vstLangs.IsSelected(RowOf("Item1")));
+    EXPECT_TRUE(S.vstLangs.IsSelected(RowOf("Item3")));
+    EXPECT_FALSE(S.vstLangs.IsSelected(RowOf("Item2")));
+    EXPECT_EQ(S.vstLangs.FocusedColumn(), 2);
+    EXPECT_EQ(S.vstLangs.Header().SortColumn, -1); // no sorting
+}
+
+TEST_F(TItemsGridTest, HeaderClicksSortAndFlipTheDirection)
+{
+    auto ids = [&] {
+        QStringList l;
+        for (int r = 0; r < Grid->TreeModel()->rowCount(); ++r)
+            l << Grid->TreeModel()->index(r, 0).data().toString();
+        return l;
+    };
+    QTest::mouseClick(Grid->header()->viewport(), Qt::LeftButton, {}, HeaderPoint(2));
+    EXPECT_EQ(ids(), QStringList({"Item1", "Item3", "Item2"})); // Hallo, Welt, Zeile
+    QTest::mouseClick(Grid->header()->viewport(), Qt::LeftButton, {}, HeaderPoint(2));
+    EXPECT_EQ(ids(), QStringList({"Item2", "Item3", "Item1"}));
+    EXPECT_EQ(S.vstLangs.Header().SortDirection, TSortDirection::sdDescending);
+
+    // A new row takes its place in the order.
+    S.AddItemNode(likConstant, "Item4"); // empty values: shown last descending
+    QTRY_COMPARE(ids(), QStringList({"Item2", "Item3", "Item1", "Item4"}));
+    S.Item(RowOf("Item4"))->Values[1] = {"Zzz", FileDE, {}};
+    S.AddItemNode(likConstant, "Item5");
+    QTRY_COMPARE(ids(), QStringList({"Item4", "Item2", "Item3", "Item1", "Item5"}));
+}
+
+TEST_F(TItemsGridTest, AnIDEditToAnExistingIDIsRefused)
+{
+    Focus("Item1", 0);
+    QTest::keyClick(Grid.get(), Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text(), "Item1");
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), "item3");
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QTRY_VERIFY(!Grid->CellEditor());
+    EXPECT_EQ(S.Item(RowOf("Item1"))->ID, "Item1");
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(Prompts.Asked[0].text, "Identifier \"item3\" already exists.");
+    EXPECT_FALSE(CurrentProject.Modified);
+}
+
+TEST_F(TItemsGridTest, TheContextMenuIsOffWhileEditing)
+{
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    Focus("Item1", 1);
+    QTest::keyClick(Grid.get(), Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Grid->contextMenuPolicy(), Qt::NoContextMenu);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Grid->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST_F(TItemsGridTest, HintsAndShownTexts)
+{
+    EXPECT_EQ(Grid->TreeModel()->IndexOf(RowOf("Item2"), 1).data().toString(), "Line1\u00B6 Line2");
+    EXPECT_EQ(Grid->TreeModel()->IndexOf(RowOf("Item2"), 1).data(Qt::ToolTipRole).toString(), "Line1\r\nLine2");
+    // A short ID fits: no hint.
+    EXPECT_FALSE(Grid->TreeModel()->IndexOf(RowOf("Item1"), 0).data(Qt::ToolTipRole).isValid());
+}
+
+} // namespace
