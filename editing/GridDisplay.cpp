@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 const QString GridLineBreakMark = QStringLiteral("\u00B6 ");
 const QString GridTabMark = QStringLiteral("\u00AC ");
@@ -190,6 +191,53 @@ int CompareIDs(const QString &a, const QString &b)
     return (a.isEmpty() || b.isEmpty()) ? CompareNames(a, b) : CompareNatural(a, b);
 }
 
+// A key whose plain comparison orders IDs as CompareNatural does: each
+// character lower-cased, each run of ASCII digits as "0", its length
+// without leading zeros and its significant digits (a run then compares
+// with any other character as a digit does, and with another run by
+// length, then digit by digit). Equal keys fall back to CompareIDs.
+QString NaturalKey(const QString &id)
+{
+    QString key;
+    key.reserve(id.size() + 4);
+    const QChar *p = id.constData(), *e = p + id.size();
+    while (p < e) {
+        const char16_t u = p->unicode();
+        if (u >= u'0' && u <= u'9') {
+            const QChar *s = p;
+            while (s < e && s->unicode() == u'0')
+                ++s;
+            const QChar *d = s;
+            while (d < e && d->unicode() >= u'0' && d->unicode() <= u'9')
+                ++d;
+            key += u'0';
+            key += QChar(char16_t(d - s));
+            key.append(s, d - s);
+            p = d;
+            continue;
+        }
+        key += u < 0x80 ? QChar((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u) : p->toLower();
+        ++p;
+    }
+    return key;
+}
+
+// The code points of text folded as CompareNames folds them: two keys
+// compare as CompareNames compares their texts.
+std::u32string FoldedKey(QStringView text)
+{
+    std::u32string key;
+    key.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text[i].unicode();
+        ++i;
+        if (QChar::isHighSurrogate(c) && i < text.size() && QChar::isLowSurrogate(text[i].unicode()))
+            c = QChar::surrogateToUcs4(char16_t(c), text[i++].unicode());
+        key.push_back(FoldNameChar(c));
+    }
+    return key;
+}
+
 } // namespace
 
 int TGridDisplay::CompareRows(const TLangItem &a, const TLangItem &b, int column) const
@@ -216,14 +264,18 @@ void TGridDisplay::Sort(int column, TSortDirection direction)
     {
         const TLangItem *Item;
         TLangItemKind Kind;
-        QString Text;
+        QString IDKey;
+        std::u32string TextKey;
     };
     const std::vector<TVTNode *> &rows = grid.RootNode()->Children();
     std::vector<TKey> keys;
     keys.reserve(rows.size());
     for (TVTNode *n : rows) {
         const TLangItem &item = TVirtualTree<TLangItem>::DataOf(n);
-        keys.push_back({&item, item.Kind, column == 0 ? QString() : RawText(item, column)});
+        if (column == 0)
+            keys.push_back({&item, item.Kind, NaturalKey(item.ID), {}});
+        else
+            keys.push_back({&item, item.Kind, {}, FoldedKey(RawText(item, column))});
     }
     std::vector<uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -233,10 +285,12 @@ void TGridDisplay::Sort(int column, TSortDirection direction)
         int r;
         if (a.Kind != b.Kind)
             r = int(a.Kind) - int(b.Kind);
-        else if (column == 0)
-            r = CompareIDs(a.Item->ID, b.Item->ID);
-        else
-            r = CompareNames(a.Text, b.Text);
+        else if (column == 0) {
+            r = QStringView(a.IDKey).compare(QStringView(b.IDKey));
+            if (r == 0)
+                r = CompareIDs(a.Item->ID, b.Item->ID);
+        } else
+            r = a.TextKey.compare(b.TextKey);
         return descending ? r > 0 : r < 0;
     };
     std::stable_sort(order.begin(), order.end(), compare);
