@@ -168,6 +168,30 @@ TEST_F(GridDisplay, SortingPutsKindsFirstThenNaturalIDs)
     EXPECT_LT(Display.CompareRows(*S.Item(S.FindItemByID("Item2")), *S.Item(S.FindItemByID("Item10")), 0), 0);
 }
 
+TEST_F(GridDisplay, TheSortAgreesWithTheRowComparison)
+{
+    // IDs and texts where digit runs, leading zeros, case and letters
+    // outside ASCII meet.
+    const char *const ids[] = {"Item007", "Item7", "item7a", "Item70", "Item 7", "Ärger", "arg", "Zebra",
+                               "zebra2", "zebra10", "A1b2", "A01b3", "a1B10", "", "_x", "9", "10", "Item"};
+    const char *const texts[] = {"Straße", "STRASSE", "émile", "Emile", "zoo", "Zoo", "10 apples", "9 apples",
+                                 "", "ǅ", "ǆ", "Ω", "ω", "b", "B", "a", "c", "Ä"};
+    for (size_t i = 0; i < std::size(ids); ++i)
+        Row(QString::fromUtf8(ids[i]), QString::fromUtf8(texts[i]));
+    for (int column : {0, 1})
+        for (TSortDirection direction : {TSortDirection::sdAscending, TSortDirection::sdDescending}) {
+            Display.Sort(column, direction);
+            const int sign = direction == TSortDirection::sdAscending ? 1 : -1;
+            const TLangItem *previous = nullptr;
+            S.vstLangs.ForEachTop([&](TVTNode *, const TLangItem &item) {
+                if (previous)
+                    EXPECT_LE(sign * Display.CompareRows(*previous, item, column), 0)
+                        << previous->ID << " / " << item.ID << " column " << column;
+                previous = &item;
+            });
+        }
+}
+
 TEST_F(GridDisplay, SortingByALanguageUsesTheShownText)
 {
     const TNodeHandle a = Row("A", "zebra");
