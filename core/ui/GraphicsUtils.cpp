@@ -92,7 +92,14 @@ void TVTAdvancedHeaderView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    FMouseDown = true;
     QHeaderView::mousePressEvent(event);
+}
+
+void TVTAdvancedHeaderView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QHeaderView::mouseReleaseEvent(event);
+    FMouseDown = false;
 }
 
 void TVTAdvancedHeaderView::paintEvent(QPaintEvent *event)

@@ -52,6 +52,8 @@ public:
     TColor FrameColor = clBtnShadow;
     // The modifier keys of the last mouse press on the header.
     Qt::KeyboardModifiers LastModifiers() const { return FLastModifiers; }
+    // A mouse button is down on the header (the user drags or resizes).
+    bool MouseDown() const { return FMouseDown; }
 
 signals:
     // Right button pressed on a section (-1 beyond the columns).
@@ -59,9 +61,11 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     Qt::KeyboardModifiers FLastModifiers;
+    bool FMouseDown = false;
 };

@@ -170,19 +170,20 @@ TItemsGrid::TItemsGrid(TMainState &state, QWidget *parent)
     connect(FHeader, &TVTAdvancedHeaderView::sectionRightClicked, this,
             [this](int section, const QPoint &pos, Qt::KeyboardModifiers mods) { HeaderRightClick(section, mods, pos); });
     connect(FHeader, &QHeaderView::sectionMoved, this, [this](int logical, int oldVisual, int newVisual) {
+        if (FMovingBack || !FHeader->MouseDown())
+            return; // the header following the tree
         // The ID column stays first.
         if (logical == 0 || newVisual == 0) {
-            QSignalBlocker block(FHeader);
+            FMovingBack = true;
             FHeader->moveSection(newVisual, oldVisual);
-            for (int i = 0; i < FState.vstLangs.Header().Count(); ++i)
-                FState.vstLangs.Header().SetPosition(i, FHeader->visualIndex(i));
+            FMovingBack = false;
             return;
         }
         FState.SetModified(true);
     });
     connect(FHeader, &QHeaderView::sectionResized, this, [this](int, int, int) {
-        if (FState.vstLangs.UpdateCount() == 0 && !CurrentProject.Modified && FHeader->isVisible() &&
-            FHeader->underMouse())
+        // Only the user's resizing counts (not the header following the tree).
+        if (FState.vstLangs.UpdateCount() == 0 && !CurrentProject.Modified && FHeader->MouseDown())
             FState.SetModified(true);
     });
 
@@ -208,7 +209,8 @@ TItemsGrid::TItemsGrid(TMainState &state, QWidget *parent)
 
 TItemsGrid::~TItemsGrid()
 {
-    FState.vstLangs.RemoveObserver(this);
+    if (!FTreeGone)
+        FState.vstLangs.RemoveObserver(this);
 }
 
 void TItemsGrid::LoadGridColors()
@@ -580,7 +582,7 @@ void TItemsGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() && !(mods & Qt::ControlModifier);
     if (printable) {
         if (FEditOnType) {
             if (currentIndex().isValid()) {

@@ -117,6 +117,7 @@ private:
     // TVirtualTreeObserver
     void StructureAboutToChange() override {}
     void StructureChanged() override;
+    void TreeDestroyed() override { FTreeGone = true; }
 
     void PaintCell(QPainter *painter, const QStyleOptionViewItem &option, TVTNode *node, int column) const;
     void PaintEmptyBox(QPainter &painter);
@@ -144,6 +145,8 @@ private:
     int FLastRowCount = 0;
     bool FResortPending = false;
     bool FSorting = false;
+    bool FTreeGone = false;
+    bool FMovingBack = false;
     TColor FFocusedRowColor = clWhite;
     TColor FIDColor = clWhite;
     TColor FIDFocusedColor = clBtnFace;

@@ -231,6 +231,48 @@ TEST_F(TItemsGridTest, HeaderClicksSortAndFlipTheDirection)
     QTRY_COMPARE(ids(), QStringList({"Item4", "Item2", "Item3", "Item1", "Item5"}));
 }
 
+TEST_F(TItemsGridTest, DraggingKeepsTheIDColumnFirstAndMarksTheProjectModified)
+{
+    QWidget *vp = Grid->header()->viewport();
+    auto drag = [&](int from, QPoint to) {
+        QTest::mousePress(vp, Qt::LeftButton, {}, HeaderPoint(from));
+        for (int i = 1; i <= 10; ++i) {
+            const QPoint p = HeaderPoint(from) + (to - HeaderPoint(from)) * i / 10;
+            QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &move);
+        }
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    };
+    // The header following the tree is no change of the user's.
+    S.vstLangs.Header().Modify(1, [](TVTColumn &c) { c.Width = 150; });
+    EXPECT_EQ(Grid->header()->sectionSize(1), 150);
+    EXPECT_FALSE(CurrentProject.Modified);
+    // Dropped in the first place, a language column lands after the ID.
+    drag(2, QPoint(3, HeaderPoint(0).y()));
+    EXPECT_EQ(Grid->header()->visualIndex(0), 0);
+    EXPECT_EQ(Grid->header()->visualIndex(2), 1);
+    EXPECT_EQ(S.vstLangs.Header().Column(0).Position, 0);
+    EXPECT_EQ(S.vstLangs.Header().Column(2).Position, 1);
+    EXPECT_TRUE(CurrentProject.Modified);
+    // The ID column itself does not move.
+    CurrentProject.Modified = false;
+    drag(0, HeaderPoint(1));
+    EXPECT_EQ(Grid->header()->visualIndex(0), 0);
+    EXPECT_EQ(S.vstLangs.Header().Column(0).Position, 0);
+    EXPECT_FALSE(CurrentProject.Modified);
+}
+
+TEST_F(TItemsGridTest, RightClickOnTheIDHeaderOpensTheLanguagesMenu)
+{
+    QTest::mouseClick(Grid->header()->viewport(), Qt::RightButton, {}, HeaderPoint(0));
+    QTRY_VERIFY(Grid->LanguagesMenu()->isVisible());
+    ASSERT_EQ(Grid->LanguagesMenu()->actions().size(), 2);
+    EXPECT_EQ(Grid->LanguagesMenu()->actions()[1]->text(), "Lang de (de)");
+    EXPECT_EQ(Grid->LanguagesMenu()->actions()[1]->toolTip(), "de");
+    Grid->LanguagesMenu()->close();
+    EXPECT_TRUE(S.vstLangs.Header().Column(1).Visible);
+}
+
 TEST_F(TItemsGridTest, AnIDEditToAnExistingIDIsRefused)
 {
     Focus("Item1", 0);
