@@ -104,19 +104,17 @@ void TVTAdvancedHeaderView::mouseReleaseEvent(QMouseEvent *event)
 
 void TVTAdvancedHeaderView::paintEvent(QPaintEvent *event)
 {
-    {
-        // The area beyond the last column.
-        QPainter p(viewport());
-        const int end = length() - offset();
-        if (end < viewport()->width()) {
-            TVTHeaderPaintInfo info;
-            info.Rect = QRect(std::max(0, end), 0, viewport()->width() - std::max(0, end), viewport()->height());
-            info.IsColumn = false;
-            info.HeaderHeight = height();
-            VTAdvancedHeaderDrawEx(p, info, FrameColor);
-        }
-    }
     QHeaderView::paintEvent(event);
+    // The area beyond the last column.
+    const int end = std::max(0, length() - offset());
+    if (end >= viewport()->width())
+        return;
+    QPainter p(viewport());
+    TVTHeaderPaintInfo info;
+    info.Rect = QRect(end, 0, viewport()->width() - end, viewport()->height());
+    info.IsColumn = false;
+    info.HeaderHeight = height();
+    VTAdvancedHeaderDrawEx(p, info, FrameColor);
 }
 
 void TVTAdvancedHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

@@ -468,28 +468,33 @@ void TItemsGrid::ShowLangColumn(int column)
     FState.Project().ApplyItemsFilter();
 }
 
-bool TItemsGrid::BuildLanguagesPopup(QMenu *menu)
+bool TItemsGrid::BuildLanguagesPopup(QMenu *menu, QMenu *filterLanguages)
 {
-    menu->clear();
     bool all = true;
-    for (const TLangMenuEntry &e : BuildLanguagesMenu(FState, &all)) {
-        QAction *a = menu->addAction(e.Caption);
-        a->setToolTip(e.Code);
-        a->setStatusTip(e.Code);
-        a->setCheckable(true);
-        a->setChecked(e.Visible);
-        if (e.IsDefault) {
-            QFont f = a->font();
-            f.setBold(true);
-            a->setFont(f);
+    const std::vector<TLangMenuEntry> entries = BuildLanguagesMenu(FState, &all);
+    for (QMenu *m : {menu, filterLanguages}) {
+        if (!m)
+            continue;
+        m->clear();
+        for (const TLangMenuEntry &e : entries) {
+            QAction *a = m->addAction(e.Caption);
+            a->setToolTip(e.Code);
+            a->setStatusTip(e.Code);
+            a->setCheckable(true);
+            a->setChecked(e.Visible);
+            if (e.IsDefault) {
+                QFont f = a->font();
+                f.setBold(true);
+                a->setFont(f);
+            }
+            const int column = e.Column;
+            connect(a, &QAction::triggered, this, [this, column](bool checked) {
+                if (checked)
+                    ShowLangColumn(column);
+                else
+                    HideLangColumn(column);
+            });
         }
-        const int column = e.Column;
-        connect(a, &QAction::triggered, this, [this, column](bool checked) {
-            if (checked)
-                ShowLangColumn(column);
-            else
-                HideLangColumn(column);
-        });
     }
     return all;
 }

@@ -94,8 +94,10 @@ public:
     void HeaderRightClick(int column, Qt::KeyboardModifiers modifiers, const QPoint &globalPos);
     void HideLangColumn(int column);
     void ShowLangColumn(int column);
-    // Fills the languages menu; true when all language columns are visible.
-    bool BuildLanguagesPopup(QMenu *menu);
+    // Fills the languages menu (and the filter menu's "Languages" entry
+    // when given) with one entry per language column; true when all
+    // language columns are visible.
+    bool BuildLanguagesPopup(QMenu *menu, QMenu *filterLanguages = nullptr);
     QMenu *LanguagesMenu() const { return FLangsMenu; }
 
     // The row an incremental search of text would select, starting at the
