@@ -46,11 +46,14 @@ TCellSource TGridDisplay::CellSource(const TLangItem &item, int column) const
     return TCellSource::csNothing;
 }
 
-QString TGridDisplay::RawText(const TLangItem &item, int column) const
+QString TGridDisplay::RawText(const TLangItem &item, int column, TCellSource *source) const
 {
+    const TCellSource from = column == 0 ? TCellSource::csNothing : CellSource(item, column);
+    if (source)
+        *source = from;
     if (column == 0)
         return item.ID;
-    switch (CellSource(item, column)) {
+    switch (from) {
     case TCellSource::csValue:
         return item.Values[size_t(column - 1)].Text;
     case TCellSource::csSource:
@@ -97,11 +100,13 @@ QString TGridDisplay::IDPrefix(const TLangItem &item) const
     return {};
 }
 
-QString TGridDisplay::CellText(const TLangItem &item, int column) const
+QString TGridDisplay::CellText(const TLangItem &item, int column, TCellSource *source) const
 {
+    if (source)
+        *source = TCellSource::csNothing;
     if (column == 0)
         return ShownID(item);
-    const QString raw = RawText(item, column);
+    const QString raw = RawText(item, column, source);
     return FState.vstLangs.UpdateCount() > 0 ? raw : LangTextToMarks(raw);
 }
 

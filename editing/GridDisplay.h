@@ -36,10 +36,11 @@ public:
 
     TCellSource CellSource(const TLangItem &item, int column) const;
     // The stored (escaped) text a language cell shows; the ID for column 0.
-    QString RawText(const TLangItem &item, int column) const;
+    // source, when given, receives which text it is.
+    QString RawText(const TLangItem &item, int column, TCellSource *source = nullptr) const;
     // The text as the grid paints it: marks instead of escapes (unless the
     // grid is inside an update), IDs shortened by the navigator filter.
-    QString CellText(const TLangItem &item, int column) const;
+    QString CellText(const TLangItem &item, int column, TCellSource *source = nullptr) const;
     // The ID as column 0 shows it.
     QString ShownID(const TLangItem &item) const;
     // What to put in front of an edited property ID so that it is whole

@@ -265,18 +265,19 @@ void TItemsGrid::PaintCell(QPainter *painter, const QStyleOptionViewItem &option
     }
 
     // Text and its style.
+    TCellSource source;
+    const QString shown = FDisplay.CellText(item, column, &source);
     QFont font = option.font;
     TColor colour = focusedCell ? clHighlightText : clWindowText;
     if (column == 0) {
         if (!focusedCell)
             colour = clBtnText;
-    } else if (FDisplay.CellSource(item, column) == TCellSource::csSource) {
+    } else if (source == TCellSource::csSource) {
         if (!focusedCell)
             colour = clGrayText;
         if (node->Handle() != FEditingRow)
             font.setItalic(true);
     }
-    const QString shown = FDisplay.CellText(item, column);
 
     // Marks at the right edge (drawn after the text, kept clear of it).
     const bool circle = AppSettings.Options.TagDrawStyle == 2;

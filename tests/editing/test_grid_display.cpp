@@ -184,9 +184,10 @@ TEST_F(GridDisplay, TheSortAgreesWithTheRowComparison)
             const int sign = direction == TSortDirection::sdAscending ? 1 : -1;
             const TLangItem *previous = nullptr;
             S.vstLangs.ForEachTop([&](TVTNode *, const TLangItem &item) {
-                if (previous)
+                if (previous) {
                     EXPECT_LE(sign * Display.CompareRows(*previous, item, column), 0)
                         << previous->ID << " / " << item.ID << " column " << column;
+                }
                 previous = &item;
             });
         }
