@@ -81,6 +81,7 @@ struct TComboEditor : ::testing::Test
     std::unique_ptr<TVirtualTreeView> View;
     TComboEditDelegate *Delegate = nullptr;
     TComboEditStyle Style = TComboEditStyle::csDropDownList;
+    bool AutoAccept = true;
     QStringList Stored;
 
     void SetUp() override
@@ -101,7 +102,9 @@ struct TComboEditor : ::testing::Test
         };
         Delegate = new TComboEditDelegate(View.get());
         Delegate->OnCreateEditLink = [this](TVTNode *, int) {
-            return new TComboEditLinkEx(clWindow, 5, -1, QString(), {"Caption", "Hint", "Text"}, Style);
+            auto *link = new TComboEditLinkEx(clWindow, 5, -1, QString(), {"Caption", "Hint", "Text"}, Style);
+            link->AutoAccept = AutoAccept;
+            return link;
         };
         View->setItemDelegate(Delegate);
         View->resize(400, 200);
@@ -177,6 +180,24 @@ TEST_F(TComboEditor, AnEditableComboWritesTheTypedText)
     QTest::keyClick(Combo()->lineEdit(), Qt::Key_Return);
     Closed();
     EXPECT_EQ(Stored, QStringList({"Glyph"}));
+}
+
+TEST_F(TComboEditor, LeavingTheComboAcceptsOrCancelsAsTheTreeDoes)
+{
+    QLineEdit elsewhere;
+    elsewhere.show();
+    for (bool accept : {false, true}) {
+        AutoAccept = accept;
+        Stored.clear();
+        QApplication::setActiveWindow(View.get());
+        Start(0, 1);
+        QTRY_VERIFY(Combo()->hasFocus());
+        Combo()->setCurrentIndex(1);
+        QApplication::setActiveWindow(&elsewhere);
+        elsewhere.setFocus();
+        Closed();
+        EXPECT_EQ(Stored, accept ? QStringList({"Hint"}) : QStringList()) << accept;
+    }
 }
 
 } // namespace

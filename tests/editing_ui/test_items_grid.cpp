@@ -304,8 +304,10 @@ TEST_F(TItemsGridTest, HintsAndShownTexts)
 {
     EXPECT_EQ(Grid->TreeModel()->IndexOf(RowOf("Item2"), 1).data().toString(), "Line1\u00B6 Line2");
     EXPECT_EQ(Grid->TreeModel()->IndexOf(RowOf("Item2"), 1).data(Qt::ToolTipRole).toString(), "Line1\r\nLine2");
-    // A short ID fits: no hint.
+    // A short ID fits: no hint; in a narrow column the ID is the hint.
     EXPECT_FALSE(Grid->TreeModel()->IndexOf(RowOf("Item1"), 0).data(Qt::ToolTipRole).isValid());
+    S.vstLangs.Header().Modify(0, [](TVTColumn &c) { c.Width = 40; });
+    EXPECT_EQ(Grid->TreeModel()->IndexOf(RowOf("Item1"), 0).data(Qt::ToolTipRole).toString(), "Item1");
 }
 
 } // namespace
