@@ -2,7 +2,10 @@
 // The items grid: a view over the main state's items tree that paints the
 // texts, marks and colours of each cell, sorts by the clicked column,
 // hides language columns, edits IDs and values in place (also on typing)
-// and searches the shown texts as the user types.
+// and searches the shown texts as the user types. The main window creates
+// it over its TMainState and hands it what belongs to the window: the
+// texts of the empty-grid box, the item dialog, the search filter, the
+// status text of a running progress and the edit-on-type option.
 #include "editing/GridDisplay.h"
 #include "editing/GridEdit.h"
 #include "platform/vtree/ui/VirtualTreeView.h"

@@ -1,6 +1,7 @@
 // The items grid driven through its real widgets on the offscreen platform.
 #include "editing/ui/ItemsGrid.h"
 
+#include "core/GlobalUtils.h"
 #include "core/LangConsts.h"
 #include "core/UserPrompts.h"
 #include "core/ui/GraphicsUtils.h"
@@ -298,6 +299,40 @@ TEST_F(TItemsGridTest, TheContextMenuIsOffWhileEditing)
     EXPECT_EQ(Grid->contextMenuPolicy(), Qt::NoContextMenu);
     QTest::keyClick(Editor(), Qt::Key_Escape);
     EXPECT_EQ(Grid->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST_F(TItemsGridTest, PaintsTheSyncBarTagMarksBookmarksAndRowColours)
+{
+    CurrentProject.ShowSrcSyncInfos = true;
+    TNodeHandle source;
+    S.vstVCL.AddChild(NoNode, &source)->FileName = "Unit1.dfm";
+    const TNodeHandle fresh = S.AddItemNode(likProperty, "TForm1.X.Caption");
+    S.Item(fresh)->SourceFile = source;
+    S.SetItemTag(S.Item(RowOf("Item3")), Translate, false, 2); // 0x0000FF: red
+    Bookmarks[1] = RowOf("Item1");
+    Focus("Item2", 1);
+    S.vstLangs.ClearSelection(); // focused, not selected
+    QCoreApplication::processEvents();
+    const QImage image = Grid->viewport()->grab().toImage();
+    auto at = [&](TNodeHandle row, int column, int dx, int dy, bool fromRight) {
+        const QRect r = Grid->visualRect(Grid->TreeModel()->IndexOf(row, column));
+        const QPoint p = fromRight ? QPoint(r.right() + 1 - dx, r.top() + dy) : QPoint(r.left() + dx, r.top() + dy);
+        return image.pixelColor(p * image.devicePixelRatio());
+    };
+    // The new property's green bar (Left+19 .. Left+22).
+    EXPECT_EQ(at(fresh, 0, 20, 5, false), QColor(0x33, 0xCC, 0x33));
+    EXPECT_NE(at(RowOf("Item3"), 0, 20, 5, false), QColor(0x33, 0xCC, 0x33));
+    // The tag mark's middle, a circle at (Right-8, Top+1)-(Right-1, Top+8).
+    EXPECT_EQ(at(RowOf("Item3"), 2, 5, 4, true), QColor(255, 0, 0));
+    // The bookmark glyph in the ID column, green inside its white frame.
+    EXPECT_EQ(at(RowOf("Item1"), 0, 10, 12, true), QColor(0, 0x80, 0));
+    // The focused row: the ID cell in clBtnFace, the values half-way
+    // between clInfoBk and white.
+    const QColor face = ColorToQColor(clBtnFace);
+    EXPECT_EQ(at(RowOf("Item2"), 0, 40, 3, true), face);
+    EXPECT_EQ(at(RowOf("Item2"), 2, 40, 3, true), ColorToQColor(BlendColors(clInfoBk, clWhite)));
+    EXPECT_EQ(at(RowOf("Item3"), 0, 40, 3, true), ColorToQColor(BlendColors(clBtnFace, clWhite)));
+    ClearBookmarks();
 }
 
 TEST_F(TItemsGridTest, HintsAndShownTexts)
