@@ -557,7 +557,11 @@ void TItemsGrid::mouseDoubleClickEvent(QMouseEvent *event)
     TVTNode *n = TreeModel()->NodeOf(index);
     if (OnItemDialog)
         OnItemDialog(n->Handle(), index.column());
-    else
+    else if (index.column() == 0) {
+        // Until the item dialog takes over: IDs have one line.
+        setCurrentIndex(index);
+        EditFocusedCell();
+    } else
         OpenMultiLineEditor(n->Handle(), index.column());
     event->accept();
 }

@@ -156,6 +156,21 @@ TEST_F(TItemsGridTest, AValueWithALineBreakOpensTheMultiLineEditor)
     EXPECT_EQ(S.Item(RowOf("Item2"))->Values[0].Text, "One\\nTwo\\tThree");
 }
 
+TEST_F(TItemsGridTest, ADoubleClickHandsTheCellToTheItemDialog)
+{
+    TNodeHandle row;
+    int column = -1;
+    Grid->OnItemDialog = [&](TNodeHandle r, int c) {
+        row = r;
+        column = c;
+    };
+    const QRect cell = Grid->visualRect(Grid->TreeModel()->IndexOf(RowOf("Item3"), 2));
+    QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(row, RowOf("Item3"));
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(Grid->CellEditor(), nullptr);
+}
+
 TEST_F(TItemsGridTest, DelClearsAValueAndUnbindsItsFile)
 {
     Focus("Item3", 2);
