@@ -122,6 +122,14 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         ok = Save(grid, folder, "grid-project.png") && ok;
 
+        // Tag marks as labels, and the in-place editor open on a value.
+        AppSettings.Options.TagDrawStyle = 0;
+        grid.setCurrentIndex(grid.TreeModel()->IndexOf(p.State.FindItemByID(QStringLiteral("SConfirm")), 1));
+        grid.EditFocusedCell();
+        QApplication::processEvents();
+        ok = Save(grid, folder, "grid-labels-editing.png") && ok;
+        AppSettings.Options.TagDrawStyle = 2;
+
         // Every row hidden: the empty box says no items were found.
         for (TVTNode *n : p.State.vstLangs.RootNode()->Children())
             p.State.vstLangs.SetVisible(n->Handle(), false);
