@@ -29,13 +29,6 @@ QString ReplaceUnescaped(const QString &stored, const QString &find, const QStri
     return text;
 }
 
-bool Contains(const QString &stored, const QString &find)
-{
-    if (!stored.contains(u'\\'))
-        return stored.contains(find, Qt::CaseInsensitive);
-    return Unescaped(stored).contains(find, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 TFindText::TFindText(TItemCommands &commands) : FCommands(commands), FState(commands.State()) {}
@@ -183,6 +176,7 @@ int TFindText::FindNextItem(bool fromFocused)
 
     const QString find = Unescaped(FindText);
     const QString replacement = Unescaped(ReplaceText);
+    const bool replacementHasBreaks = replacement.contains(u'\r') || replacement.contains(u'\t');
     TWalk walk{FState, {}, false};
     bool ask = Ask;
     bool found = false;
@@ -203,7 +197,13 @@ int TFindText::FindNextItem(bool fromFocused)
                 else if (!ReplaceMode)
                     text = &item->SourceValue;
             }
-            if (!text || !Contains(*text, find))
+            if (!text)
+                continue;
+            // Most texts hold no escape: they are matched (and replaced) as
+            // they are stored.
+            const bool escaped = text->contains(u'\\');
+            const QString unescaped = escaped ? Unescaped(*text) : QString();
+            if (!(escaped ? unescaped : *text).contains(find, Qt::CaseInsensitive))
                 continue;
             if (!ReplaceMode) {
                 found = true;
@@ -235,7 +235,13 @@ int TFindText::FindNextItem(bool fromFocused)
                 }
             }
             if (c != 0) {
-                item->Values[size_t(c - 1)].Text = ReplaceUnescaped(*text, find, replacement);
+                QString &value = item->Values[size_t(c - 1)].Text;
+                if (escaped || replacementHasBreaks) {
+                    value = escaped ? unescaped : value;
+                    value.replace(find, replacement, Qt::CaseInsensitive);
+                    value = EscapeLangText(value);
+                } else
+                    value.replace(find, replacement, Qt::CaseInsensitive);
                 ++replaced;
                 continue;
             }
