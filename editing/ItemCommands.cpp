@@ -260,6 +260,78 @@ void TItemCommands::TakeAddedItemID(TNodeHandle row)
     item->ID = trimmed;
 }
 
+// ---------------------------------------------------------------- edit
+
+bool TItemCommands::acEditEnabled() const
+{
+    return FState.vstLangs.IsValid(FState.vstLangs.FocusedNode()) && !FLink->EditRunning();
+}
+
+bool TItemCommands::acEditExecute()
+{
+    TVirtualTree<TLangItem> &grid = FState.vstLangs;
+    const TNodeHandle row = grid.FocusedNode();
+    TLangItem *item = FState.Item(row);
+    if (!item || !FDialog)
+        return false;
+    const int column = FocusedLangColumn();
+    const QString oldID = item->ID;
+    const QString oldComment = item->Comment;
+    TNodeHandle proposal;
+    if (column && !item->Values[size_t(column - 1)].LangFile)
+        proposal = FState.FindValueLangFile(row, column, QString());
+    // The texts before, shared copies: the dialog may edit another column
+    // than the focused one.
+    std::vector<QString> oldTexts;
+    oldTexts.reserve(item->Values.size());
+    for (const TLangItemTextValue &v : item->Values)
+        oldTexts.push_back(v.Text);
+
+    TItemDialogArgs args;
+    args.Row = row;
+    args.Column = grid.FocusedColumn();
+    args.ProposedFile = proposal;
+    args.Tags = FState.ListItemTagStates(item, grid.FocusedColumn());
+    args.Events = &FDialogEvents;
+    args.Translate = TranslateItem;
+    if (!FDialog->EditLangItem(FState, args))
+        return false;
+    item = FState.Item(row); // an extension may have deleted the row meanwhile
+    if (!item)
+        return false;
+
+    if (item->ID != oldID && item->Kind == likProperty)
+        FState.Navigator().UpdateItemNavigNodes(row);
+    if (item->Comment != oldComment) {
+        TNodeHandle tag = FState.FindTagNode(TMainState::TagComment);
+        if (!tag)
+            tag = FState.AddTagNode(TMainState::TagComment, clSilver, QString(), TMainState::TagComment, true, true);
+        const QString comment = item->Comment;
+        FState.SetItemTag(item, tag, comment.isEmpty(), 0);
+    }
+    // The column the dialog edited tells which value the tags belong to
+    // (the focused column may be the ID column).
+    const int edited = args.EditedColumn >= 1 ? args.EditedColumn : (column ? column : 1);
+    if (args.Tags.empty()) {
+        if (size_t(edited) <= item->Values.size() && size_t(edited) <= oldTexts.size() &&
+            item->Values[size_t(edited - 1)].Text != oldTexts[size_t(edited - 1)]) {
+            FState.SetItemTagByID(item, TMainState::TagTranslate, true, edited);
+            FState.SetItemTagByID(item, TMainState::TagAutoTranslated, true, edited);
+        }
+    } else
+        for (const TItemTagState &state : args.Tags)
+            FState.SetItemTag(item, state.Tag, !state.On, edited);
+
+    grid.InvalidateNode(row);
+    ItemsChanged();
+    if (column) {
+        const TNodeHandle file = item->Values[size_t(column - 1)].LangFile;
+        if (file && file != proposal)
+            SelectLangFile(file);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- duplicate
 
 TItemCommands::TFreeIDs::TFreeIDs(const TMainState &state)

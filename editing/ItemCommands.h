@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct TItemDialogArgs
     // Out: the language column whose value the dialog edited (0 without
     // language columns).
     int EditedColumn = 0;
+    // OnChangeItemID and OnChangeItemText; none for a new item.
+    IAppEventValues *Events = nullptr;
+    // A translation of the edited cell, empty when none; none: the
+    // Translate button is disabled.
+    std::function<QString(TNodeHandle row, int column)> Translate;
 };
 
 class IItemDialog
@@ -93,6 +99,13 @@ public:
     TNodeHandle acInsConstExecute() { return InsertNewItem(true, likConstant); }
     TNodeHandle acInsMessExecute() { return InsertNewItem(true, likMessage); }
 
+    // The item dialog on the focused cell.
+    bool acEditEnabled() const;
+    // True when the item was changed.
+    bool acEditExecute();
+    // Supplies the Translate button of the item dialog (none: disabled).
+    std::function<QString(TNodeHandle row, int column)> TranslateItem;
+
     bool acDuplicateEnabled() const;
     // The number of copies made.
     int acDuplicateExecute();
@@ -131,6 +144,16 @@ private:
     IItemCommandsLink *FLink;
     IItemDialog *FDialog = nullptr;
     IAppEventValues *FEventValues = nullptr;
+    // The in/out events for the item dialog, through DispatchValue.
+    struct TDialogEvents : IAppEventValues
+    {
+        TItemCommands &C;
+        explicit TDialogEvents(TItemCommands &c) : C(c) {}
+        bool DispatchAppEvent(const QString &id, const QString &param, TNodeHandle node, QString &value) override
+        {
+            return C.DispatchValue(id, param, node, value);
+        }
+    } FDialogEvents{*this};
 };
 
 // The ID a copy of an item gets: a prefix and a start number derived from
