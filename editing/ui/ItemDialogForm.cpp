@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TagRole = Qt::UserRole + 1;
@@ -48,6 +50,13 @@ public:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->font.setBold(index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    }
+    // Room for a mark of a readable size inside the 4-pixel margins.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), 20));
+        return size;
     }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
