@@ -18,6 +18,21 @@ qsizetype SkipSpace(const QString &s)
     return i;
 }
 
+// A stored value as one clipboard line. Stored texts keep a lone CR or LF
+// as it is; on the clipboard it would end the line and the rest of the
+// value would be pasted as a line (a row) of its own, so it is written as
+// the escaped line break.
+QString OneLine(const QString &stored)
+{
+    if (!stored.contains(u'\r') && !stored.contains(u'\n'))
+        return stored;
+    QString r = stored;
+    r.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    r.replace(u'\r', QStringLiteral("\\n"));
+    r.replace(u'\n', QStringLiteral("\\n"));
+    return r;
+}
+
 // Restores the form importer's batch flag on every way out.
 struct TBatchFlagOff
 {
@@ -43,7 +58,7 @@ QString TClipboardCommands::ZelDataText() const
         return text;
     FState.vstLangs.ForEachTop([&](TVTNode *n, const TLangItem &item) {
         if (n->IsSelected())
-            text += item.ID + u'=' + item.Values[size_t(column - 1)].Text + CRLF;
+            text += item.ID + u'=' + OneLine(item.Values[size_t(column - 1)].Text) + CRLF;
     });
     return text;
 }
@@ -56,7 +71,7 @@ QString TClipboardCommands::PlainText() const
         return text;
     FState.vstLangs.ForEachTop([&](TVTNode *n, const TLangItem &item) {
         if (n->IsSelected())
-            text += item.Values[size_t(column - 1)].Text + CRLF;
+            text += OneLine(item.Values[size_t(column - 1)].Text) + CRLF;
     });
     return text;
 }

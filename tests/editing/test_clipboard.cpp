@@ -122,6 +122,21 @@ TEST_F(TClipboardTest, RoundTripByIDsKeepsEveryValue)
     EXPECT_TRUE(CurrentProject.Modified);
 }
 
+TEST_F(TClipboardTest, ALoneLineBreakInAValueStaysInItsRow)
+{
+    const auto rows = Rows({"A", "B", "C"});
+    S.Item(rows[0])->Values[0].Text = "one\ntwo";
+    S.Item(rows[1])->Values[0].Text = "three\rfour";
+    Select({rows[0], rows[1]});
+    S.vstLangs.SetFocusedColumn(1);
+    ASSERT_TRUE(Clipboard.acCopyAsTextExecute());
+    EXPECT_EQ(Clip.Content, "one\\ntwo\r\nthree\\nfour\r\n");
+    S.vstLangs.SetFocusedColumn(2);
+    S.vstLangs.SetFocusedNode(rows[0]);
+    Clipboard.acPasteExecute();
+    EXPECT_EQ(Column(2), QStringList({"one\\ntwo", "three\\nfour", "C-de"})) << "C keeps its value";
+}
+
 TEST_F(TClipboardTest, PasteByIDsIgnoresCaseAndSkipsUnknownAndHiddenRows)
 {
     const auto rows = Rows({"Alpha", "Beta", "Gamma"});
