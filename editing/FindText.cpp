@@ -76,6 +76,13 @@ void TFindText::acSearchNextExecute()
     FindNextItem(true);
 }
 
+void TFindText::PrepareFind(const QString &text)
+{
+    ShowFindDialog();
+    ReplaceMode = false;
+    FindText = text;
+}
+
 bool TFindText::acSearchEnabled() const
 {
     for (TVTNode *n : FState.vstLangs.RootNode()->Children())

@@ -38,6 +38,10 @@ public:
     // F3: repeats the search, or runs Find without a find text.
     void acSearchNextExecute();
     bool acSearchEnabled() const;
+    // The grid's text filter hands its search text over: the dialog state
+    // in find mode with that text, so that Find next finds the next cell
+    // holding it. Nothing is shown.
+    void PrepareFind(const QString &text);
     // The dialog's OK: histories, options stored, FindNextItem(true).
     void Ok();
 

@@ -294,6 +294,15 @@ bool TItemCommands::acEditExecute()
     args.Tags = FState.ListItemTagStates(item, grid.FocusedColumn());
     args.Events = &FDialogEvents;
     args.Translate = TranslateItem;
+    struct TAfter
+    {
+        const std::function<void()> &F;
+        ~TAfter()
+        {
+            if (F)
+                F();
+        }
+    } after{AfterEditDialog};
     if (!FDialog->EditLangItem(FState, args))
         return false;
     item = FState.Item(row); // an extension may have deleted the row meanwhile

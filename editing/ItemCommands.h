@@ -105,6 +105,9 @@ public:
     bool acEditExecute();
     // Supplies the Translate button of the item dialog (none: disabled).
     std::function<QString(TNodeHandle row, int column)> TranslateItem;
+    // Runs after every item dialog of the edit command (the web client of
+    // automatic translation lets go of its connection).
+    std::function<void()> AfterEditDialog;
 
     bool acDuplicateEnabled() const;
     // The number of copies made.

@@ -221,6 +221,17 @@ TEST_F(TFindTest, FindNextAsksInReplaceModeAndFindWithoutTextOpensTheDialog)
     EXPECT_EQ(Texts(), QStringList({"a|hit|hit"}));
 }
 
+TEST_F(TFindTest, TheFilterTextIsFoundByFindNext)
+{
+    Grid({{"a", "x", "x"}, {"b", "filtered", "x"}});
+    Find.ReplaceMode = true;
+    Find.PrepareFind("FILTER");
+    EXPECT_FALSE(Find.ReplaceMode);
+    Find.acSearchNextExecute();
+    EXPECT_EQ(Cell(), "1/1");
+    EXPECT_EQ(Texts(), QStringList({"a|x|x", "b|filtered|x"}));
+}
+
 TEST_F(TFindTest, HistoryPutsATextOnTopUnlessItIsTheTopAlready)
 {
     QStringList h;

@@ -235,11 +235,14 @@ TEST_F(TItemDialogTest, EditCommandAppliesTagsToTheEditedColumn)
     EXPECT_EQ(item->Values[1].Text, "neu");
     EXPECT_TRUE(Has(item, 2, Translate));
 
-    // Cancelled: nothing changes.
+    // Cancelled: nothing changes; the translator is let go also then.
+    int afterDialog = 0;
+    Commands.AfterEditDialog = [&] { ++afterDialog; };
     const QString before = Snapshot();
     Dialog.Run = nullptr;
     EXPECT_FALSE(Commands.acEditExecute());
     EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(afterDialog, 1);
 }
 
 TEST_F(TItemDialogTest, TranslateReplacesTheValue)
