@@ -93,6 +93,48 @@ TEST_F(TItemCommandsTest, DuplicateSkipsEmptyIDsAndAttachesCopiesToTheNavigator)
     EXPECT_EQ(item->NavigFormItem, TNodeHandle(77));
 }
 
+// Counts the users of each form node, as the navigator does.
+class TCountingNavigator : public INavigatorLink
+{
+public:
+    explicit TCountingNavigator(TMainState &s) : S(s) {}
+    void UpdateItemNavigNodes(TNodeHandle row) override
+    {
+        TLangItem *item = S.Item(row);
+        if (item->NavigFormItem) // already attached: counted once
+            return;
+        item->NavigFormItem = TNodeHandle(1);
+        ++Users[item->ID.section(u'.', 0, 0)];
+    }
+    void ReleaseItemNavigNodes(TNodeHandle row) override
+    {
+        TLangItem *item = S.Item(row);
+        if (!item->NavigFormItem)
+            return;
+        item->NavigFormItem = NoNode;
+        if (--Users[item->ID.section(u'.', 0, 0)] == 0)
+            Users.remove(item->ID.section(u'.', 0, 0));
+    }
+    TMainState &S;
+    QHash<QString, int> Users;
+};
+
+TEST_F(TItemCommandsTest, DeletingACopyKeepsTheFormOfItsItem)
+{
+    TCountingNavigator navigator(S);
+    S.SetNavigatorLink(&navigator);
+    const TNodeHandle row = S.AddItemNode(likProperty, "Form1.Button1.Caption");
+    ASSERT_EQ(navigator.Users.value("Form1"), 1);
+    Select({row});
+    ASSERT_EQ(Commands.acDuplicateExecute(), 1);
+    EXPECT_EQ(navigator.Users.value("Form1"), 2) << "the copy is one more user";
+    Prompts.Answer(mrYes);
+    EXPECT_EQ(Commands.acDeleteExecute(), 1); // the copy is the selection now
+    EXPECT_EQ(navigator.Users.value("Form1"), 1) << "the form node stays for its item";
+    EXPECT_EQ(IDs(), QStringList({"Form1.Button1.Caption"}));
+    S.SetNavigatorLink(&Navigator);
+}
+
 TEST_F(TItemCommandsTest, DuplicateRefusedOrCopyDeletedByAnExtension)
 {
     const auto rows = Rows({"A", "B"});
