@@ -79,6 +79,8 @@ QString str_ATBtnClose = QStringLiteral("Close");
 QString str_notfound = QStringLiteral("Not found");
 QString msg_srcfiles_changed1 = QStringLiteral("Some of the source files have been modified.\\nDo you want to reload them?");
 QString msg_srcfiles_changed2 = QStringLiteral("Some of the source files have been modified.\\nReload your project, so the changes can take effect.");
+QString msg_badaddedid = QStringLiteral("The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\".");
+QString msg_replskipped = QStringLiteral("Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\".");
 
 const std::vector<TLangConstInfo> &LangConstsTable()
 {
@@ -153,6 +155,8 @@ const std::vector<TLangConstInfo> &LangConstsTable()
         {"str_notfound", &str_notfound, u"Not found"},
         {"msg_srcfiles_changed1", &msg_srcfiles_changed1, u"Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", &msg_srcfiles_changed2, u"Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_badaddedid", &msg_badaddedid, u"The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\"."},
+        {"msg_replskipped", &msg_replskipped, u"Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\"."},
     };
     return table;
 }

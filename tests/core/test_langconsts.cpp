@@ -126,6 +126,8 @@ TEST_F(LangConsts, EveryTextWithItsEnglishDefault)
         {"str_notfound", "Not found"},
         {"msg_srcfiles_changed1", "Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", "Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_badaddedid", "The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\"."},
+        {"msg_replskipped", "Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\"."},
     };
     const auto &table = LangConstsTable();
     ASSERT_EQ(table.size(), std::size(expected));
