@@ -1,0 +1,229 @@
+#include "core/StartUp.h"
+
+#include "core/GlobalDefs.h"
+#include "core/LangConsts.h"
+#include "core/LangFileList.h"
+#include "core/LangFiles.h"
+#include "core/MainState.h"
+#include "core/Settings.h"
+#include "core/UserPrompts.h"
+#include "util/CmdLineUtils.h"
+#include "util/IniFiles.h"
+#include "util/SHFolderUtilsEx.h"
+#include "util/StrUtilsEx.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+QString WithSlash(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/'))
+        return folder;
+    return folder + u'/';
+}
+
+QString Unescaped(QString text)
+{
+    UnescapeLangText(text);
+    return text;
+}
+
+} // namespace
+
+QString DefaultConfigFolder(const QString &internalName)
+{
+    return WithSlash(GetAppDataFolder()) + QStringLiteral("Quorvel/") + internalName.toLower() + u'/';
+}
+
+void InitGlobals(const TProgramInfo &program)
+{
+    const QFileInfo exe(program.ExeFileName);
+    AppInfo.ExeFileName = exe.absoluteFilePath();
+    AppInfo.ExeFolder = WithSlash(exe.absolutePath());
+    AppInfo.ExeBaseName = exe.completeBaseName();
+    AppInfo.ProductName = program.ProductName.isEmpty() ? AppInfo.ExeBaseName : program.ProductName;
+    AppInfo.InternalName = program.InternalName.isEmpty() ? AppInfo.ProductName.toUpper() : program.InternalName;
+    AppInfo.FileVersion = program.FileVersion.isEmpty() ? QStringLiteral("0.0.0.0") : program.FileVersion;
+    AppInfo.LegalCopyright = program.LegalCopyright;
+
+    const QString internalLower = AppInfo.InternalName.toLower();
+    const QString defaultFolder = DefaultConfigFolder(AppInfo.InternalName);
+    QString path = ReadIniString(AppInfo.ExeFolder + QStringLiteral("ConfigPath.ini"), QStringLiteral("ConfigPath"),
+                                 QStringLiteral("Path"), defaultFolder)
+                       .trimmed();
+    if (path.isEmpty())
+        path = defaultFolder;
+    path.replace(u'\\', u'/');
+    TAppFolders &f = AppSettings.Folders;
+    if (path == QStringLiteral(".") || path == QStringLiteral("./")) {
+        AppSettings.IsPortable = true;
+        f.AppDataFolder = AppInfo.ExeFolder;
+    } else {
+        AppSettings.IsPortable = false;
+        // A relative folder is taken against the executable's folder.
+        f.AppDataFolder = WithSlash(QDir::cleanPath(QDir(AppInfo.ExeFolder).absoluteFilePath(path)));
+    }
+    f.LangsFolder = f.AppDataFolder + QStringLiteral("Langs/");
+    f.HelpFolder = f.AppDataFolder + QStringLiteral("Help/");
+    f.ExtensionsFolder = f.AppDataFolder + QStringLiteral("Extras/");
+    f.TemplatesFolder = f.AppDataFolder + QStringLiteral("Templates/");
+    f.TemporaryFolder = f.AppDataFolder + QStringLiteral("Temp/");
+    QString projects;
+    if (AppSettings.IsPortable) {
+        projects = f.AppDataFolder + QStringLiteral("Lang projects/");
+        if (!QFileInfo(projects).isDir())
+            projects = f.AppDataFolder;
+    } else if (f.AppDataFolder.compare(defaultFolder, Qt::CaseInsensitive) == 0) {
+        projects = WithSlash(GetDocumentsFolder()) + QStringLiteral("Lang projects/");
+    } else {
+        projects = f.AppDataFolder + QStringLiteral("Lang projects/");
+    }
+    f.ExamplesFolder = projects + QStringLiteral("Examples/");
+    // Only the name is lower-cased: on this system the folders keep their
+    // case.
+    AppSettings.Files.IniFile = f.AppDataFolder + internalLower + QStringLiteral(".ini");
+    AppSettings.Files.ExtensionsIniFile = f.AppDataFolder + internalLower + QStringLiteral(".extras.ini");
+    AppSettings.Options.LanguageCode = QStringLiteral("en");
+    LocateHelpFile();
+    // The process's current folder stays: file names on the command line
+    // are taken against it.
+}
+
+void LocateHelpFile()
+{
+    const QString base = AppInfo.InternalName.toLower() + u'.';
+    const QString help = AppSettings.Folders.HelpFolder;
+    const QString upper = WithSlash(QDir::cleanPath(help + QStringLiteral("../../Help")));
+    const QString code = AppSettings.Options.LanguageCode.toLower();
+    const QStringList candidates{upper + base + code + QStringLiteral(".chm"), help + base + code + QStringLiteral(".chm"),
+                                 upper + base + QStringLiteral("en.chm")};
+    for (const QString &c : candidates)
+        if (QFileInfo(c).isFile()) {
+            AppSettings.Files.HelpFile = c;
+            return;
+        }
+    AppSettings.Files.HelpFile = help + base + QStringLiteral("en.chm");
+}
+
+void InitUILanguage(const TSettingsFile &settings)
+{
+    const QString code = settings.ReadLangCode(UserDefaultLangCode());
+    const QString loaded = StartLanguage(AppSettings.Folders.LangsFolder, code);
+    AppSettings.Options.LanguageCode = loaded.isEmpty() ? code : loaded;
+}
+
+bool HasNewInstanceSwitch(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (IsCmdLineSwitch(a) && a.mid(1).compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString InstanceServerName(const QString &windowClass)
+{
+    return windowClass + u'-' + QString::number(uint(getuid()));
+}
+
+int32_t FileAgeStamp(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return 0;
+    return int32_t(info.lastModified().toSecsSinceEpoch());
+}
+
+// ---------------------------------------------------------------- command line
+
+void TCommandLineFiles::Clear()
+{
+    FProjectFile.clear();
+    FLangFile.clear();
+}
+
+void TCommandLineFiles::ParseCommandLine(const QStringList &arguments)
+{
+    Clear();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a.isEmpty() || IsCmdLineSwitch(a))
+            continue;
+        const QString ext = QFileInfo(a).suffix().toLower();
+        if (ext == QStringLiteral("lng") || ext == QStringLiteral("lngu"))
+            FLangFile = QFileInfo(a).absoluteFilePath();
+        else
+            FProjectFile = QFileInfo(a).absoluteFilePath();
+        break;
+    }
+}
+
+bool TCommandLineFiles::OpenCommandLineFiles(TMainState &state)
+{
+    bool handled = false;
+    const QString project = FProjectFile, lang = FLangFile;
+    Clear();
+    if (!project.isEmpty()) {
+        handled = true;
+        if (project.compare(CurrentProject.FileName, Qt::CaseInsensitive) != 0 && QFileInfo(project).isFile())
+            state.OpenProject(project);
+    } else if (!lang.isEmpty() && QFileInfo(lang).isFile() && !CurrentProject.FileName.isEmpty() &&
+               !FindLangFileNode(state, lang)) {
+        QStringList errors;
+        // One name a line: a path may hold "," or ";".
+        const TNodeHandle row = AddLangFiles(state, lang + u'\n', &errors);
+        if (!errors.isEmpty())
+            MessageDlgEx(QString(), errors.join(u'\n'), TMsgDlgType::mtError);
+        if (row && FindLangFileNode(state, lang)) {
+            handled = true;
+            state.SetModified(true);
+            state.RecountTagUsage();
+            state.Project().ApplyItemsFilter();
+            state.vstLangFiles.ClearSelection();
+            state.vstLangFiles.SetFocusedNode(row);
+            state.vstLangFiles.SetSelected(row, true);
+        }
+    }
+    return handled;
+}
+
+// ---------------------------------------------------------------- outside changes
+
+bool CheckExternalChanges(const TMainState &state)
+{
+    for (const TVTNode *n : state.vstVCL.RootNode()->Children()) {
+        const TVCLFileInfo &f = TVirtualTree<TVCLFileInfo>::DataOf(const_cast<TVTNode *>(n));
+        if (f.FileName.isEmpty())
+            continue;
+        const QString file = LangFileAbsolutePath(f.FileName, CurrentProject.FileName);
+        if (QFileInfo(file).isFile()) {
+            if (f.NotFound || FileAgeStamp(file) != f.FileAge)
+                return true;
+        } else if (!f.NotFound || f.FileAge != 0)
+            return true;
+    }
+    return false;
+}
+
+bool ReloadChangedProject(TMainState &state, bool dialogOpen)
+{
+    if (dialogOpen) {
+        MessageDlgEx(QString(), Unescaped(msg_srcfiles_changed2), TMsgDlgType::mtInformation);
+        return false;
+    }
+    if (MessageDlgEx(QString(), Unescaped(msg_srcfiles_changed1), TMsgDlgType::mtConfirmation,
+                     MsgOptions({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes)) != mrYes)
+        return false;
+    if (CurrentProject.Modified && !state.SaveProject(false, QString()))
+        return false;
+    const QString file = CurrentProject.FileName;
+    if (file.isEmpty() || !state.CloseProject(false))
+        return false;
+    return state.OpenProject(file);
+}
