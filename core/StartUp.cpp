@@ -112,9 +112,41 @@ void LocateHelpFile()
 
 void InitUILanguage(const TSettingsFile &settings)
 {
-    const QString code = settings.ReadLangCode(UserDefaultLangCode());
+    QString code = settings.ReadLangCode(UserDefaultLangCode());
+    if (code.isEmpty())
+        code = QStringLiteral("en");
     const QString loaded = StartLanguage(AppSettings.Folders.LangsFolder, code);
     AppSettings.Options.LanguageCode = loaded.isEmpty() ? code : loaded;
+}
+
+QString AppLanguageCode()
+{
+    return AppSettings.Options.LanguageCode;
+}
+
+void SetAppLanguageCode(const QString &code)
+{
+    AppSettings.Options.LanguageCode = code;
+}
+
+QString AppProductName()
+{
+    return AppInfo.ProductName;
+}
+
+QString AppInternalName()
+{
+    return AppInfo.InternalName;
+}
+
+QString AppLangsFolder()
+{
+    return AppSettings.Folders.LangsFolder;
+}
+
+QString AppExeFolder()
+{
+    return AppInfo.ExeFolder;
 }
 
 bool HasNewInstanceSwitch(const QStringList &arguments)

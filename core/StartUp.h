@@ -41,6 +41,14 @@ void InitUILanguage(const TSettingsFile &settings);
 // nothing loaded; the code loaded (empty when none).
 QString StartLanguage(const QString &folder, const QString &code);
 QString UserDefaultLangCode();
+// The process-wide values the language code needs, for code that cannot
+// include the records' header next to the language manager's.
+QString AppLanguageCode();
+void SetAppLanguageCode(const QString &code);
+QString AppProductName();
+QString AppInternalName();
+QString AppLangsFolder();
+QString AppExeFolder();
 
 // True when an argument after the program is the switch N ("-N" or "/N",
 // any case).

@@ -1,0 +1,30 @@
+#pragma once
+// The projects list's view: entries are dragged inside the list only; the
+// drop position (above, below, onto an entry, or empty space) goes to
+// OnDropEntry.
+#include "core/ProjectsList.h"
+#include "platform/vtree/ui/VirtualTreeView.h"
+
+#include <functional>
+
+class TProjectsTreeView : public TVirtualTreeView
+{
+    Q_OBJECT
+public:
+    using TVirtualTreeView::TVirtualTreeView;
+
+    std::function<void(TNodeHandle target, TProjectDrop where)> OnDropEntry;
+    // Where a drop at pos (viewport coordinates) would land.
+    TProjectDrop DropPosition(const QPoint &pos, TNodeHandle &target) const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QPoint FPressPos;
+    bool FPressed = false;
+};
