@@ -8,6 +8,7 @@ PACKAGES=(
   libcurl4-openssl-dev libzip-dev libssl-dev
   libgtest-dev libxkbcommon-dev
   fpc-source-3.2.2
+  xvfb
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -288,8 +288,10 @@ void TfrmZelSuite::CreatePanels()
 
     ptProject = new QTabWidget(this);
     ptProject->setObjectName(QStringLiteral("ptProject"));
-    ptProject->addTab(vstLangFiles, tr("Language files"));
-    ptProject->addTab(vstVCL, tr("Source files"));
+    ptProject->setUsesScrollButtons(false);
+    ptProject->setElideMode(Qt::ElideRight);
+    ptProject->addTab(vstLangFiles, tr("Languages"));
+    ptProject->addTab(vstVCL, tr("Sources"));
     ptProject->addTab(vstLib, tr("Libraries"));
     ptProject->addTab(vstTags, tr("Tags"));
     auto *projectsPage = new QWidget(this);
@@ -333,7 +335,7 @@ void TfrmZelSuite::CreatePanels()
     splMain->addWidget(ptProject);
     splMain->addWidget(ptDetail);
     splMain->setStretchFactor(1, 1);
-    splMain->setSizes({280, 820});
+    splMain->setSizes({380, 720});
     setCentralWidget(splMain);
 }
 

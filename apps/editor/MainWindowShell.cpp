@@ -59,6 +59,7 @@ void TfrmZelSuite::UpdateMainCaption()
     } else
         FStatusPanels[4]->clear();
     setWindowTitle(name + QStringLiteral(" - ") + APP_TITLE);
+    lbDetailCaption->setText(str_navigitem_all);
     FStatusPanels[5]->setText(CurrentProject.FileName);
 }
 

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <exception>
@@ -72,6 +74,18 @@ void TfrmZelSuite::TimerStartTimer()
     // and have it close again (settings written, changes not kept).
     if (qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
         QTimer::singleShot(0, this, &TfrmZelSuite::CloseDiscarding);
+    // A picture of the screen (or of the window where the platform has no
+    // screen to grab) for the screenshot script, then the same close.
+    if (const QString shot = qEnvironmentVariable("ZEL_SCREENSHOT"); !shot.isEmpty())
+        QTimer::singleShot(1500, this, [this, shot] {
+            QPixmap pm;
+            if (QScreen *s = screen())
+                pm = s->grabWindow(0);
+            if (pm.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
+                pm = grab();
+            pm.save(shot, "PNG");
+            CloseDiscarding();
+        });
 }
 
 // ---------------------------------------------------------------- later starts

@@ -1,0 +1,253 @@
+// The editor's main window driven offscreen: a project named on the
+// command line, a language file handed over, the modified mark, the close
+// question and the settings written at exit.
+#include "Main.h"
+#include "ProjectsTreeView.h"
+
+#include "core/GlobalDefs.h"
+#include "core/LangConsts.h"
+#include "core/MainState.h"
+#include "core/ProjectPrompts.h"
+#include "core/UserPrompts.h"
+#include "platform/vtree/ui/VirtualTreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "test_apps";
+    static char *argv[] = {name, nullptr};
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *app;
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+QByteArray ReadBytes(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct WindowFixture : ::testing::Test
+{
+    QTemporaryDir Dir;
+    TScriptedUserPrompts Prompts;
+    TUserPromptsScope PromptsScope{&Prompts};
+    TScriptedProjectPrompts ProjectDialogs;
+    TProjectPromptsScope ProjectDialogsScope{&ProjectDialogs};
+    std::unique_ptr<TfrmZelSuite> W;
+    QString Demo;
+
+    void SetUp() override
+    {
+        App();
+        ASSERT_TRUE(Dir.isValid());
+        qputenv("HOME", Dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+        ClearProjectInfo(&CurrentProject);
+        InitGlobals({Path("bin/ZelSuite"), "ZelSuite", "ZelSuite", "1.0.0.0", {}});
+        // The example project without its French file.
+        QDir().mkpath(Path("p"));
+        for (const char *f : {"Demo.en.lng", "Demo.de.lng", "Demo.fr.lng", "Demo.zpj"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZEL_SOURCE_DIR "/examples/Demo/") + f, Path("p/") + f));
+        Demo = Path("p/Demo.zpj");
+        QByteArray zpj = ReadBytes(Demo);
+        zpj.replace("2=1;Demo.fr.lng\r\n", "");
+        QFile out(Demo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(zpj);
+    }
+    void TearDown() override
+    {
+        W.reset();
+        ClearProjectInfo(&CurrentProject);
+    }
+    QString Path(const QString &name) const { return Dir.path() + u'/' + name; }
+
+    // The window as the program creates it, with the command line args.
+    void Start(const QStringList &args)
+    {
+        W.reset();
+        auto settings = std::make_unique<TSettingsFile>();
+        settings->Load(AppSettings.Files.IniFile);
+        InitUILanguage(*settings);
+        W = std::make_unique<TfrmZelSuite>(std::move(settings));
+        W->CommandLine().ParseCommandLine(QStringList{"ZelSuite"} + args);
+        W->show();
+        W->TimerStartTimer();
+    }
+    int GridRows() const { return W->vstLangs->TreeModel()->rowCount(); }
+};
+
+} // namespace
+
+TEST_F(WindowFixture, ProjectOnTheCommandLineOpensWithItsColumns)
+{
+    Start({Demo});
+    EXPECT_EQ(CurrentProject.FileName, Demo);
+    EXPECT_EQ(GridRows(), 28);
+    EXPECT_EQ(W->vstLangs->TreeModel()->columnCount(), 3);
+    EXPECT_EQ(W->vstLangs->TreeModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Deutsch (de)");
+    EXPECT_EQ(W->vstLangFiles->TreeModel()->rowCount(), 2);
+    EXPECT_EQ(W->windowTitle(), "Demo - ZelSuite");
+    EXPECT_EQ(W->StatusPanelText(2), "Items: 28 / 28");
+    EXPECT_EQ(W->StatusPanelText(5), Demo);
+    EXPECT_TRUE(W->StatusPanelText(4).isEmpty());
+    EXPECT_FALSE(W->acSave->isEnabled());
+    EXPECT_EQ(W->RecentFiles(), QStringList{Demo});
+}
+
+TEST_F(WindowFixture, UntitledCaptionAndTheMarkAfterAnEdit)
+{
+    Start({});
+    EXPECT_EQ(W->windowTitle(), "Untitled - ZelSuite");
+    W->State().AddLangColumn("en", "English", false, false);
+    W->State().AddItemNode(likConstant, "SHello");
+    W->SetModified(true);
+    EXPECT_EQ(W->windowTitle(), "Untitled* - ZelSuite");
+    EXPECT_EQ(W->StatusPanelText(4), "Modified");
+
+    W->SetModified(false);
+    Start({Demo});
+    ASSERT_EQ(W->windowTitle(), "Demo - ZelSuite");
+    // An edit in the grid.
+    TVirtualTreeModel *m = W->vstLangs->TreeModel();
+    const QModelIndex cell = m->index(0, 2);
+    ASSERT_TRUE(m->flags(cell) & Qt::ItemIsEditable);
+    ASSERT_TRUE(m->setData(cell, "Geändert", Qt::EditRole));
+    EXPECT_EQ(m->data(cell, Qt::DisplayRole).toString(), "Geändert");
+    EXPECT_EQ(W->windowTitle(), "Demo* - ZelSuite");
+    EXPECT_EQ(W->StatusPanelText(4), "Modified");
+    EXPECT_TRUE(W->acSave->isEnabled());
+    W->acSave->trigger();
+    EXPECT_EQ(W->windowTitle(), "Demo - ZelSuite");
+    EXPECT_TRUE(ReadBytes(Path("p/Demo.de.lng")).contains("Geändert"));
+}
+
+TEST_F(WindowFixture, LanguageFileHandedOverJoinsTheOpenProject)
+{
+    Start({Demo});
+    W->HandOver(1, {"ZelSuite", Path("p/Demo.fr.lng")});
+    EXPECT_EQ(W->vstLangFiles->TreeModel()->rowCount(), 3);
+    EXPECT_EQ(W->vstLangs->TreeModel()->columnCount(), 4);
+    EXPECT_EQ(W->windowTitle(), "Demo* - ZelSuite");
+    // A project handed over replaces the open one after the save question.
+    const QString other = Path("p/Other.zpj");
+    ASSERT_TRUE(QFile::copy(Demo, other));
+    Prompts.Answer(mrNo);
+    W->HandOver(1, {"ZelSuite", "-x", other});
+    EXPECT_EQ(CurrentProject.FileName, other);
+    EXPECT_EQ(W->windowTitle(), "Other - ZelSuite");
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(Prompts.Asked[0].dialogType, TMsgDlgType::mtConfirmation);
+}
+
+TEST_F(WindowFixture, CloseWithChangesAsksToSaveAndWritesTheSettings)
+{
+    Start({Demo});
+    W->SetModified(true);
+    Prompts.Answer(mrCancel);
+    EXPECT_FALSE(W->close());
+    EXPECT_TRUE(W->isVisible());
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_TRUE(Prompts.Asked[0].text.contains("Demo"));
+    EXPECT_FALSE(QFileInfo::exists(AppSettings.Files.IniFile) &&
+                 ReadBytes(AppSettings.Files.IniFile).contains("[Global settings]"));
+
+    W->miSaveByIDs->trigger(); // off
+    Prompts.Answer(mrNo);
+    EXPECT_TRUE(W->close());
+    EXPECT_TRUE(ReadBytes(Path("p/Demo.de.lng")) == ReadBytes(QStringLiteral(ZEL_SOURCE_DIR "/examples/Demo/Demo.de.lng")));
+    const QString ini = QString::fromUtf8(ReadBytes(AppSettings.Files.IniFile));
+    EXPECT_EQ(AppSettings.Files.IniFile, Path("config/Quorvel/zelsuite/zelsuite.ini"));
+    for (const char *key : {"[Global settings]", "LangCode=en", "OpenLast=1", "SaveByIDs=0", "TagStyle=2",
+                            "HistoryTreshold=32", "TransDictRule3_I=0", "[Main form]", "State=0", "PrjWidth=",
+                            "[Recent]", "0=../p/Demo.zpj"})
+        EXPECT_TRUE(ini.contains(QString::fromUtf8(key))) << key;
+
+    // The next start reads them back and opens the last project.
+    ClearProjectInfo(&CurrentProject);
+    Start({});
+    EXPECT_FALSE(W->miSaveByIDs->isChecked());
+    EXPECT_EQ(CurrentProject.FileName, Demo);
+}
+
+TEST_F(WindowFixture, ProjectsListCommandsAndOptions)
+{
+    Start({Demo});
+    W->acAddPrjCurr->trigger();
+    W->acAddPrjCurr->trigger();
+    EXPECT_EQ(W->vstProjects->TreeModel()->rowCount(), 1); // the save put it there once
+    W->acAddPrjFld->trigger();
+    EXPECT_EQ(W->vstProjects->TreeModel()->rowCount(), 2);
+    EXPECT_TRUE(W->acRenPrj->isEnabled());
+    W->acMovePrjUp->trigger();
+    EXPECT_EQ(W->vstProjects->TreeModel()->index(0, 0).data().toString(), STR_NEW_FOLDER);
+    // A project entry opens by the command.
+    W->State().CloseProject(true);
+    TMainState &s = W->State();
+    s.vstProjects.ClearSelection();
+    s.vstProjects.SetFocusedNode(s.vstProjects.GetLast());
+    W->acOpenPrj->trigger();
+    EXPECT_EQ(CurrentProject.FileName, Demo);
+
+    // Save in UTF-8 toggled marks a project with a file modified.
+    W->miSaveUtf8->trigger();
+    EXPECT_TRUE(CurrentProject.Modified);
+    EXPECT_FALSE(W->Options().SaveUtf8);
+}
+
+TEST_F(WindowFixture, HelpWithoutAFileSaysSo)
+{
+    Start({});
+    W->acHelpTOC->trigger();
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_TRUE(Prompts.Asked[0].text.contains("zelsuite.en.chm"));
+}
+
+TEST_F(WindowFixture, LanguageMenuSwitchesTheWindowLive)
+{
+    // A German file for the window in the languages folder.
+    QDir().mkpath(AppSettings.Folders.LangsFolder);
+    QFile f(AppSettings.Folders.LangsFolder + "ZelSuite.de.lng");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF[quorvel language file]\r\nlanguagename=Deutsch\r\n\r\n[constants]\r\n"
+            "STR_UNTITLED=Unbenannt\r\nAPP_TITLE=Editor\r\n\r\n[TfrmZelSuite]\r\nmiFile.Caption=&Datei\r\n");
+    f.close();
+    Start({});
+    W->BuildLanguageMenu();
+    QAction *german = nullptr;
+    for (QAction *a : W->miLanguage->actions())
+        if (a->data().toString() == "de")
+            german = a;
+    ASSERT_TRUE(german);
+    german->trigger();
+    EXPECT_EQ(W->miFile->title(), "&Datei");
+    EXPECT_EQ(W->windowTitle(), "Unbenannt - Editor");
+    EXPECT_TRUE(german->isChecked());
+    EXPECT_TRUE(ReadBytes(AppSettings.Files.IniFile).contains("LangCode=de"));
+
+    // A language whose files are gone leaves the texts and the mark.
+    QFile::remove(AppSettings.Folders.LangsFolder + "ZelSuite.de.lng");
+    EXPECT_FALSE(W->miLanguageClick("fr"));
+    EXPECT_EQ(W->miFile->title(), "&Datei");
+    EXPECT_TRUE(german->isChecked());
+    EXPECT_FALSE(Prompts.Asked.empty());
+    W->miLanguageClick("en");
+    STR_UNTITLED = "Untitled";
+}
