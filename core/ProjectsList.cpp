@@ -106,6 +106,11 @@ void MakeShown(TMainState &s, TNodeHandle h)
 
 void LoadProjectsTree(TMainState &state, const TMemIniFile &ini, const QString &prefix, TNodeHandle parent)
 {
+    // Folders nest at most this deep; deeper entries of a hand-edited file
+    // are not read.
+    constexpr int kMaxDepth = 64;
+    if (prefix.count(u'.') >= kMaxDepth)
+        return;
     for (int n = 0;; ++n) {
         const QString key = KeyOf(prefix, n);
         const QString value = ini.ReadString(kProjects, key).trimmed();
