@@ -12,6 +12,7 @@
 #include "util/SHFolderUtilsEx.h"
 #include "util/StrUtilsEx.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -162,6 +163,76 @@ bool HasNewInstanceSwitch(const QStringList &arguments)
 QString InstanceServerName(const QString &windowClass)
 {
     return windowClass + u'-' + QString::number(uint(getuid()));
+}
+
+namespace {
+constexpr quint32 kHandOverMagic = 0x5A454C31; // "ZEL1"
+constexpr qint32 kMaxHandOverArguments = 4096;
+constexpr qint32 kMaxHandOverArgument = 1 << 20; // characters
+} // namespace
+
+QByteArray EncodeHandOver(int kind, const QStringList &arguments)
+{
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kHandOverMagic << qint32(kind);
+    if (kind == 1) {
+        out << qint32(arguments.size());
+        for (const QString &a : arguments)
+            out << a;
+    }
+    return message;
+}
+
+bool DecodeHandOver(const QByteArray &bytes, int &kind, QStringList &arguments, bool &complete)
+{
+    arguments.clear();
+    complete = false;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint32 k = -1;
+    in >> magic >> k;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    complete = true;
+    if (magic != kHandOverMagic || (k != 0 && k != 1))
+        return false;
+    kind = k;
+    if (k == 0)
+        return in.atEnd();
+    qint32 count = -1;
+    in >> count;
+    if (in.status() != QDataStream::Ok) {
+        complete = false;
+        return false;
+    }
+    if (count < 0 || count > kMaxHandOverArguments)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        // A string is its byte count and UTF-16 data: the count is checked
+        // before anything is allocated.
+        if (bytes.size() - in.device()->pos() < 4) {
+            complete = false;
+            return false;
+        }
+        const QByteArray head = bytes.mid(in.device()->pos(), 4);
+        const quint32 size = (quint32(uchar(head[0])) << 24) | (quint32(uchar(head[1])) << 16) |
+                             (quint32(uchar(head[2])) << 8) | quint32(uchar(head[3]));
+        if (size != 0xFFFFFFFFu && (size % 2 != 0 || size / 2 > quint32(kMaxHandOverArgument)))
+            return false;
+        if (size != 0xFFFFFFFFu && bytes.size() - in.device()->pos() - 4 < qint64(size)) {
+            complete = false;
+            return false;
+        }
+        QString a;
+        in >> a;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        arguments << a;
+    }
+    return in.atEnd();
 }
 
 int32_t FileAgeStamp(const QString &fileName)

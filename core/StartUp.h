@@ -57,6 +57,12 @@ bool HasNewInstanceSwitch(const QStringList &arguments);
 // and the user id.
 QString InstanceServerName(const QString &windowClass);
 
+// The hand-over message of a later start: kind 0 (only activate) or 1
+// with the arguments. Decode is false while the message is incomplete
+// (complete false) or when it is no hand-over message (complete true).
+QByteArray EncodeHandOver(int kind, const QStringList &arguments);
+bool DecodeHandOver(const QByteArray &bytes, int &kind, QStringList &arguments, bool &complete);
+
 // The seconds of a file's modification time (0 when it is missing).
 int32_t FileAgeStamp(const QString &fileName);
 

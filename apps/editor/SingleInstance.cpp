@@ -1,8 +1,8 @@
 #include "SingleInstance.h"
 
+#include "core/StartUp.h"
 #include "util/CmdLineUtils.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr quint32 kMagic = 0x5A454C31; // "ZEL1"
-constexpr int kMaxArguments = 4096;
+// A command line is never this long.
+constexpr qsizetype kMaxMessage = 16 << 20;
 
 bool SameUser(qintptr fd)
 {
@@ -47,16 +47,7 @@ THandOver HandOverToRunningInstance(const QString &serverName, const QStringList
         const QString &a = arguments[i];
         args << (i == 0 || a.isEmpty() || IsCmdLineSwitch(a) ? a : QFileInfo(a).absoluteFilePath());
     }
-    QByteArray message;
-    {
-        QDataStream out(&message, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        const qint32 kind = args.size() > 1 ? 1 : 0;
-        out << kMagic << kind;
-        if (kind == 1)
-            out << args;
-    }
-    socket.write(message);
+    socket.write(EncodeHandOver(args.size() > 1 ? 1 : 0, args));
     if (!socket.waitForBytesWritten(timeoutMs))
         return THandOver::NoAnswer;
     if (!socket.waitForReadyRead(timeoutMs))
@@ -92,23 +83,23 @@ void TInstanceServer::NewConnection()
 {
     while (QLocalSocket *socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { FBuffers.remove(socket); });
         if (!SameUser(socket->socketDescriptor())) {
             socket->abort();
+            socket->deleteLater();
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QDataStream in(socket);
-            in.setVersion(QDataStream::Qt_6_0);
-            in.startTransaction();
-            quint32 magic = 0;
-            qint32 kind = -1;
+            QByteArray &buffer = FBuffers[socket];
+            buffer += socket->readAll();
+            int kind = -1;
             QStringList args;
-            in >> magic >> kind;
-            if (kind == 1)
-                in >> args;
-            if (!in.commitTransaction())
+            bool complete = false;
+            const bool ok = DecodeHandOver(buffer, kind, args, complete);
+            if (!ok && !complete && buffer.size() < kMaxMessage)
                 return; // the rest is still coming
-            if (magic != kMagic || args.size() > kMaxArguments) {
+            FBuffers.remove(socket);
+            if (!ok) {
                 socket->abort();
                 return;
             }

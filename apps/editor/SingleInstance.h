@@ -5,6 +5,8 @@
 // folder and is open to the same user only (the peer's credentials are
 // checked as well). A message is kind 0 (only activate) or 1 (the
 // arguments follow); the running instance answers 1.
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -32,4 +34,5 @@ public:
 private:
     void NewConnection();
     QLocalServer *FServer;
+    QHash<QObject *, QByteArray> FBuffers; // what each connection sent so far
 };

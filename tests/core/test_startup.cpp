@@ -246,3 +246,45 @@ TEST_F(CommandLineFilesFixture, ReloadAsksAndSavesFirst)
     EXPECT_FALSE(CurrentProject.Modified);
     EXPECT_EQ(S.Item(S.FindItemByID("SHello"))->Values[0].Text, "Servus"); // saved, then read back
 }
+
+TEST(StartUpHandOver, MessagesRoundTripAndBrokenOnesAreRefused)
+{
+    int kind = -1;
+    QStringList args;
+    bool complete = false;
+    const QStringList sent{"/usr/bin/ZelSuite", "/home/u/a b.zpj", QString(), "\u00e4\u4e2d"};
+    const QByteArray one = EncodeHandOver(1, sent);
+    ASSERT_TRUE(DecodeHandOver(one, kind, args, complete));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(args, sent);
+    ASSERT_TRUE(DecodeHandOver(EncodeHandOver(0, {}), kind, args, complete));
+    EXPECT_EQ(kind, 0);
+    // Every shorter piece is incomplete, never a message.
+    for (qsizetype n = 0; n < one.size(); ++n) {
+        EXPECT_FALSE(DecodeHandOver(one.left(n), kind, args, complete));
+        EXPECT_FALSE(complete) << n;
+    }
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray badMagic = one;
+    badMagic[0] = 'X';
+    QByteArray badKind = EncodeHandOver(0, {});
+    badKind[7] = 5;
+    QByteArray hugeCount = EncodeHandOver(1, {});
+    hugeCount.replace(hugeCount.size() - 4, 4, QByteArray("\x7f\xff\xff\xff", 4));
+    QByteArray hugeString = EncodeHandOver(1, {"x"});
+    hugeString.replace(12, 4, QByteArray("\x7f\xff\xff\xfe", 4));
+    const Case cases[] = {{"magic", badMagic},
+                          {"kind", badKind},
+                          {"count", hugeCount},
+                          {"string size", hugeString},
+                          {"trailing bytes", one + "x"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(DecodeHandOver(c.bytes, kind, args, complete));
+        EXPECT_TRUE(complete);
+    }
+}
