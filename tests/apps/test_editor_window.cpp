@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -250,4 +251,42 @@ TEST_F(WindowFixture, LanguageMenuSwitchesTheWindowLive)
     EXPECT_FALSE(Prompts.Asked.empty());
     W->miLanguageClick("en");
     STR_UNTITLED = "Untitled";
+}
+
+TEST_F(WindowFixture, ActivationAsksAboutSourceFilesChangedOutside)
+{
+    QFile src(Path("p/Unit1.dfm"));
+    ASSERT_TRUE(src.open(QIODevice::WriteOnly));
+    src.write("object frmMain: TfrmMain\r\nend\r\n");
+    src.close();
+    QByteArray zpj = ReadBytes(Demo);
+    zpj.replace("[VCL Files]\r\n", "[VCL Files]\r\n0=1;Unit1.dfm\r\n");
+    QFile out(Demo);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(zpj);
+    out.close();
+    Start({Demo});
+    ASSERT_EQ(W->State().vstVCL.TotalCount(), 1);
+    W->DoAppActivate();
+    EXPECT_TRUE(Prompts.Asked.empty()); // nothing changed
+
+    ASSERT_TRUE(src.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(src.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    src.close();
+    W->miNotifySrcMods->trigger(); // off: not checked
+    W->DoAppActivate();
+    EXPECT_TRUE(Prompts.Asked.empty());
+
+    W->miNotifySrcMods->trigger();
+    Prompts.Answer(mrNo);
+    W->DoAppActivate();
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_TRUE(Prompts.Asked[0].text.contains("Do you want to reload them?"));
+    // Yes reopens the project, which takes the new age.
+    Prompts.Answer(mrYes);
+    W->DoAppActivate();
+    EXPECT_EQ(CurrentProject.FileName, Demo);
+    const size_t asked = Prompts.Asked.size();
+    W->DoAppActivate();
+    EXPECT_EQ(Prompts.Asked.size(), asked);
 }
