@@ -28,6 +28,7 @@ class QTimer;
 class QToolButton;
 class TMainState;
 class TMainWindowLinks;
+class TLangFileListLink;
 class TVirtualTreeView;
 class TProjectsTreeView;
 
@@ -128,6 +129,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Status tips go to the last status panel (DoAppHint).
+    bool event(QEvent *event) override;
 
 private:
     friend class TMainWindowLinks;
@@ -152,6 +155,7 @@ private:
 
     std::unique_ptr<TMainState> FState;
     std::unique_ptr<TMainWindowLinks> FLinks;
+    std::unique_ptr<TLangFileListLink> FLangFileLink;
     std::unique_ptr<TSettingsFile> FSettings;
     TMenuOptions FOptions;
     QStringList FRecent;

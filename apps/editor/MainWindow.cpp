@@ -66,10 +66,8 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     FCommandLine.Clear();
     FState->SetWindowLink(FLinks.get());
     FState->SetProjectLink(FLinks.get());
-    static TLangFileListLink *langFileLink = nullptr;
-    delete langFileLink;
-    langFileLink = new TLangFileListLink(*FState);
-    FState->SetLangFileListLink(langFileLink);
+    FLangFileLink = std::make_unique<TLangFileListLink>(*FState);
+    FState->SetLangFileListLink(FLangFileLink.get());
     LangFileListHooks().ApplyItemsFilter = [this] { RefreshItemCounts(); };
     LangFileListHooks().SetStatusPanelText = [this](int panel, const QString &text) {
         if (panel >= 0 && panel < 6 && FStatusPanels[panel])
@@ -263,8 +261,8 @@ void TfrmZelSuite::CreateMenus()
 void TfrmZelSuite::CreatePanels()
 {
     TMainState &s = *FState;
-    auto makeList = [this](TVirtualTreeBase *tree, const char *name) {
-        auto *v = new TVirtualTreeView(tree, this);
+    auto makeList = [this](TVirtualTreeBase *tree, const char *name) -> TVirtualTreeView * {
+        auto *v = new TSideListView(tree, this);
         v->setObjectName(QString::fromLatin1(name));
         v->setSelectionMode(QAbstractItemView::ExtendedSelection);
         v->setUniformRowHeights(true);

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -32,6 +33,13 @@ QString Unescaped(QString text)
 {
     UnescapeLangText(text);
     return text;
+}
+
+// Lets the window repaint during long work; no input and no later start's
+// hand-over is taken meanwhile.
+void ProcessPendingPaints()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
 } // namespace
@@ -69,7 +77,7 @@ void TfrmZelSuite::SetStatusText(const QString &text)
         return;
     FStatusPanels[0]->setText(text);
     if (isVisible())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ProcessPendingPaints();
 }
 
 void TfrmZelSuite::SetStatusProgress(int value)
@@ -85,9 +93,22 @@ void TfrmZelSuite::SetStatusProgress(int value)
     if (value != FProgress->value()) {
         FProgress->setValue(value);
         if (isVisible())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            ProcessPendingPaints();
     } else if (firstShown && isVisible())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ProcessPendingPaints();
+}
+
+bool TfrmZelSuite::event(QEvent *e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        // The long part of a hint ("short|long"), else the project's file.
+        QString tip = static_cast<QStatusTipEvent *>(e)->tip();
+        if (const qsizetype bar = tip.indexOf(u'|'); bar >= 0)
+            tip = tip.mid(bar + 1);
+        FStatusPanels[5]->setText(tip.isEmpty() ? CurrentProject.FileName : tip);
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 QString TfrmZelSuite::StatusPanelText(int panel) const

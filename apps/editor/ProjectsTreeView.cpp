@@ -1,6 +1,9 @@
 #include "ProjectsTreeView.h"
 
+#include "core/LangConsts.h"
+
 #include <QApplication>
+#include <QPainter>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -8,6 +11,16 @@
 
 namespace {
 const QString kEntryMime = QStringLiteral("application/x-quorvel-project-entry");
+}
+
+void TSideListView::paintEvent(QPaintEvent *event)
+{
+    TVirtualTreeView::paintEvent(event);
+    if (TreeModel()->rowCount() > 0)
+        return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(viewport()->rect().adjusted(4, 8, -4, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, ls_empty);
 }
 
 TProjectDrop TProjectsTreeView::DropPosition(const QPoint &pos, TNodeHandle &target) const

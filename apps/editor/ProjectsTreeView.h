@@ -1,17 +1,28 @@
 #pragma once
-// The projects list's view: entries are dragged inside the list only; the
-// drop position (above, below, onto an entry, or empty space) goes to
-// OnDropEntry.
+// The views of the side lists: a list without a visible row says so
+// ("ls_empty"). The projects list's entries are dragged inside the list
+// only; the drop position (above, below, onto an entry, or empty space)
+// goes to OnDropEntry.
 #include "core/ProjectsList.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
 
 #include <functional>
 
-class TProjectsTreeView : public TVirtualTreeView
+class TSideListView : public TVirtualTreeView
 {
     Q_OBJECT
 public:
     using TVirtualTreeView::TVirtualTreeView;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class TProjectsTreeView : public TSideListView
+{
+    Q_OBJECT
+public:
+    using TSideListView::TSideListView;
 
     std::function<void(TNodeHandle target, TProjectDrop where)> OnDropEntry;
     // Where a drop at pos (viewport coordinates) would land.

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -289,4 +290,36 @@ TEST_F(WindowFixture, ActivationAsksAboutSourceFilesChangedOutside)
     const size_t asked = Prompts.Asked.size();
     W->DoAppActivate();
     EXPECT_EQ(Prompts.Asked.size(), asked);
+}
+
+TEST_F(WindowFixture, UnreadableSettingsAreReportedOnceAndNeverWrittenOver)
+{
+    const QByteArray bad("[Global settings]\r\nOpenLast=0\r\n\0\0\x01", 33);
+    QDir().mkpath(QFileInfo(AppSettings.Files.IniFile).absolutePath());
+    {
+        QFile f(AppSettings.Files.IniFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bad);
+    }
+    Start({Demo});
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(Prompts.Asked[0].dialogType, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(Prompts.Asked[0].text.contains(".bad"));
+    EXPECT_TRUE(W->miOpenLast->isChecked()); // the defaults
+    EXPECT_EQ(CurrentProject.FileName, Demo); // the recent list was written meanwhile: not to the file
+    EXPECT_TRUE(W->close());
+    EXPECT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_EQ(ReadBytes(AppSettings.Files.IniFile), bad);
+    EXPECT_EQ(ReadBytes(AppSettings.Files.IniFile + ".bad"), bad);
+}
+
+TEST_F(WindowFixture, StatusTipsGoToTheLastPanel)
+{
+    Start({Demo});
+    QStatusTipEvent tip("Open|Open a project file");
+    QCoreApplication::sendEvent(W.get(), &tip);
+    EXPECT_EQ(W->StatusPanelText(5), "Open a project file");
+    QStatusTipEvent none(QString{});
+    QCoreApplication::sendEvent(W.get(), &none);
+    EXPECT_EQ(W->StatusPanelText(5), Demo);
 }
