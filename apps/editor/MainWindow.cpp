@@ -88,6 +88,9 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
 
     FState->CloseProject(false);
     LoadRecentList();
+    // The English file from the texts compiled in, before any language
+    // is applied.
+    WriteDefaultLanguageFile();
     BuildLanguageMenu();
     ApplyUILanguage();
     UpdateMainCaption();

@@ -117,6 +117,10 @@ void TfrmZelSuite::WriteDefaultLanguageFile()
     QString folder = AppLangsFolder();
     if (!QFileInfo(folder).isDir())
         folder = AppExeFolder() + QStringLiteral("Langs/");
-    if (QFileInfo(folder).isDir())
-        ::WriteDefaultLanguageFile(folder + AppInternalName() + QStringLiteral(".en.lng"), {mainTexts});
+    if (!QFileInfo(folder).isDir() ||
+        !::WriteDefaultLanguageFile(folder + AppInternalName() + QStringLiteral(".en.lng"), {mainTexts}))
+        return;
+    // The language read at start may have come from the file before.
+    if (const QString code = LanguageManager.LanguageCode(); !code.isEmpty())
+        LanguageManager.SetLanguageCode(code);
 }

@@ -114,7 +114,6 @@ int ProgramMain(int argc, char *argv[])
     {
         TfrmZelSuite window(std::move(settings), &splash);
         projectPrompts.Owner = &window;
-        window.WriteDefaultLanguageFile();
         // With -N a second window runs beside the first; only the first
         // one listens.
         window.StartInstanceServer(serverName);
