@@ -296,6 +296,89 @@ bool TCommandLineFiles::OpenCommandLineFiles(TMainState &state)
     return handled;
 }
 
+// ---------------------------------------------------------------- dropped files
+
+bool IsDroppableFile(const QString &fileName)
+{
+    static const QStringList kinds{"zpj", "lng", "lngu", "pas", "pp", "dfm", "lfm", "fmx"};
+    return kinds.contains(QFileInfo(fileName).suffix().toLower());
+}
+
+bool DropFiles(TMainState &state, const QStringList &dropped)
+{
+    QStringList files;
+    for (const QString &f : dropped)
+        if (IsDroppableFile(f))
+            files << QFileInfo(f).absoluteFilePath();
+    if (files.isEmpty())
+        return false;
+    if (QFileInfo(files.first()).suffix().toLower() == QStringLiteral("zpj")) {
+        if (!state.QuerySaveChanges())
+            return false;
+        // Saved or not to be saved: the open project is not asked about
+        // a second time.
+        CurrentProject.Modified = false;
+        return state.OpenProject(files.first());
+    }
+    TNodeHandle firstLang, firstSource;
+    bool added = false;
+    {
+        TVTUpdateGuard grid(state.vstLangs), langFiles(state.vstLangFiles), sources(state.vstVCL);
+        TItemCacheScope cache(state);
+        for (const QString &file : std::as_const(files)) {
+            const QString ext = QFileInfo(file).suffix().toLower();
+            if (ext == QStringLiteral("lng") || ext == QStringLiteral("lngu")) {
+                if (CurrentProject.FileName.isEmpty() || !QFileInfo(file).isFile() || FindLangFileNode(state, file))
+                    continue;
+                QStringList errors;
+                const TNodeHandle row = AddLangFiles(state, file + u'\n', &errors);
+                if (!errors.isEmpty())
+                    MessageDlgEx(QString(), errors.join(u'\n'), TMsgDlgType::mtError);
+                if (row && FindLangFileNode(state, file)) {
+                    added = true;
+                    if (!firstLang)
+                        firstLang = row;
+                }
+                continue;
+            }
+            const bool source = ext == QStringLiteral("pas") || ext == QStringLiteral("pp") || IsFormFileExt(ext);
+            if (!source || !QFileInfo(file).isFile() || FindSourceFileNode(state, file))
+                continue;
+            if (!state.FireAppEvent(QStringLiteral("OnBeforeAddSourceFile"), file))
+                continue;
+            TNodeHandle row;
+            TVCLFileInfo *info = state.vstVCL.AddChild(NoNode, &row);
+            state.vstVCL.SetCheckType(row, TCheckType::ctCheckBox);
+            state.vstVCL.SetCheckState(row, TCheckState::csCheckedNormal);
+            info->FileName = LangFileRelativePath(file, CurrentProject.FileName);
+            info->DisplayName = QFileInfo(file).fileName();
+            info->FileExtension = u'.' + ext;
+            info->NotFound = false;
+            state.Project().LoadSourceFile(row);
+            state.FireAppEvent(QStringLiteral("OnAfterAddSourceFile"), file, row);
+            added = true;
+            if (!firstSource)
+                firstSource = row;
+        }
+    }
+    FormParserBatchFlag = false;
+    if (firstLang) {
+        state.vstLangFiles.ClearSelection();
+        state.vstLangFiles.SetFocusedNode(firstLang);
+        state.vstLangFiles.SetSelected(firstLang, true);
+    }
+    if (firstSource) {
+        state.vstVCL.ClearSelection();
+        state.vstVCL.SetFocusedNode(firstSource);
+        state.vstVCL.SetSelected(firstSource, true);
+    }
+    if (added) {
+        state.SetModified(true);
+        state.Project().ApplyItemsFilter();
+    }
+    return added;
+}
+
 // ---------------------------------------------------------------- outside changes
 
 bool CheckExternalChanges(const TMainState &state)

@@ -91,6 +91,15 @@ private:
     QString FLangFile;
 };
 
+// Files dropped on the window: ".zpj", ".lng", ".lngu", ".pas", ".pp",
+// ".dfm", ".lfm" and ".fmx" (any case) are taken.
+bool IsDroppableFile(const QString &fileName);
+// A project file first: opened (after the save question), the rest
+// ignored. Otherwise each file in order: a language file joins the open
+// project as a command-line one does, a source file that exists is added
+// unless the project has it. True when anything was opened or added.
+bool DropFiles(TMainState &state, const QStringList &files);
+
 // True at the first source file (rows with an empty path skipped) that
 // exists though marked not found, exists with another age than stored, or
 // is missing though not marked not found or stored with an age.

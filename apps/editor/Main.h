@@ -131,6 +131,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Status tips go to the last status panel (DoAppHint).
     bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class TMainWindowLinks;

@@ -63,6 +63,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     FLinks = std::make_unique<TMainWindowLinks>(*this);
     setObjectName(QStringLiteral("frmZelSuite"));
     resize(1100, 720);
+    setAcceptDrops(true);
     FCommandLine.Clear();
     FState->SetWindowLink(FLinks.get());
     FState->SetProjectLink(FLinks.get());

@@ -11,11 +11,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -141,6 +146,43 @@ void TfrmZelSuite::DoAppActivate()
     } catch (...) {
     }
     FCheckingChanges = false;
+    UpdateActions();
+}
+
+// ---------------------------------------------------------------- dropped files
+
+namespace {
+
+QStringList DroppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (data)
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+void TfrmZelSuite::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (std::any_of(files.begin(), files.end(), IsDroppableFile))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TfrmZelSuite::dropEvent(QDropEvent *event)
+{
+    const QStringList files = DroppedFiles(event->mimeData());
+    event->acceptProposedAction();
+    try {
+        DropFiles(*FState, files);
+    } catch (const std::exception &e) {
+        MessageDlgEx(QString(), QString::fromLocal8Bit(e.what()), TMsgDlgType::mtError);
+    }
     UpdateActions();
 }
 

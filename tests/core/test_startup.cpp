@@ -288,3 +288,33 @@ TEST(StartUpHandOver, MessagesRoundTripAndBrokenOnesAreRefused)
         EXPECT_TRUE(complete);
     }
 }
+
+TEST_F(CommandLineFilesFixture, DroppedFiles)
+{
+    for (const char *name : {"a.pas", "b.DFM", "c.inc"})
+        WriteBytes(Path(QString("p/") + name), "unit a;\r\n");
+    EXPECT_TRUE(IsDroppableFile("x.LNGU"));
+    EXPECT_FALSE(IsDroppableFile("x.inc"));
+
+    // Language files first: every dropped file is taken.
+    ASSERT_TRUE(S.OpenProject(Project));
+    EXPECT_TRUE(DropFiles(S, {Path("p/p.fr.lng"), Path("p/a.pas"), Path("p/c.inc"), Path("p/b.DFM"), Project,
+                              Path("p/gone.pas")}));
+    EXPECT_EQ(S.vstLangFiles.TotalCount(), 2);
+    ASSERT_EQ(S.vstVCL.TotalCount(), 2);
+    EXPECT_EQ(S.vstVCL.Data(S.vstVCL.GetFirst())->FileName, "a.pas");
+    EXPECT_EQ(S.vstVCL.Data(S.vstVCL.GetLast())->FileExtension, ".dfm");
+    EXPECT_EQ(S.vstVCL.FocusedNode(), S.vstVCL.GetFirst());
+    EXPECT_TRUE(CurrentProject.Modified);
+    EXPECT_FALSE(DropFiles(S, {Path("p/a.pas")})); // already there
+
+    // A project first: only it is opened, after the save question.
+    ASSERT_TRUE(QFile::copy(Project, Path("p/q.zpj")));
+    Prompts.Asked.clear();
+    Prompts.Answer(mrNo);
+    EXPECT_TRUE(DropFiles(S, {Path("p/q.zpj"), Path("p/b.DFM")}));
+    EXPECT_EQ(Prompts.Asked.size(), 1u); // asked once, not again by the open
+    EXPECT_EQ(CurrentProject.FileName, Path("p/q.zpj"));
+    EXPECT_EQ(S.vstVCL.TotalCount(), 0);
+    EXPECT_FALSE(CurrentProject.Modified);
+}
