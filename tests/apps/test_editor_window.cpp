@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
 #include <QTemporaryDir>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -322,4 +325,46 @@ TEST_F(WindowFixture, StatusTipsGoToTheLastPanel)
     QStatusTipEvent none(QString{});
     QCoreApplication::sendEvent(W.get(), &none);
     EXPECT_EQ(W->StatusPanelText(5), Demo);
+}
+
+TEST_F(WindowFixture, FilesDroppedOnTheWindow)
+{
+    Start({Demo});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("p/Demo.fr.lng")), QUrl::fromLocalFile(Path("p/notes.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(W.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(W.get(), &drop);
+    EXPECT_EQ(W->vstLangFiles->TreeModel()->rowCount(), 3);
+    EXPECT_EQ(W->windowTitle(), "Demo* - ZelSuite");
+
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(Path("p/notes.txt"))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(W.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(WindowFixture, FileAssociationsAfterTheQuestion)
+{
+    qputenv("XDG_DATA_HOME", Path("data").toUtf8());
+    Start({});
+    Prompts.Answer(mrNo);
+    W->miAssocFiles->trigger();
+    EXPECT_FALSE(QFileInfo::exists(Path("data/applications/quorvel-ZelSuite.desktop")));
+    Prompts.Answer(mrYes);
+    Prompts.Answer(mrOk);
+    W->miAssocFiles->trigger();
+    ASSERT_EQ(Prompts.Asked.size(), 3u);
+    EXPECT_TRUE(Prompts.Asked[0].text.contains("(.zpj, .lng)"));
+    EXPECT_EQ(Prompts.Asked[2].text, "Done");
+    QStringList desktop = QDir(Path("data/applications")).entryList({"*.desktop"});
+    EXPECT_EQ(desktop.size(), 2) << desktop.join(' ').toStdString();
+    Prompts.Answer(mrYes);
+    Prompts.Answer(mrOk);
+    W->miRemoveAssoc->trigger();
+    EXPECT_TRUE(QDir(Path("data/applications")).entryList({"*.desktop"}).isEmpty());
+    qunsetenv("XDG_DATA_HOME");
 }
