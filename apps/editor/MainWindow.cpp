@@ -111,6 +111,8 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
 
 TfrmZelSuite::~TfrmZelSuite()
 {
+    // The views go before the trees they show.
+    delete takeCentralWidget();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
     FState->SetProjectLink(nullptr);

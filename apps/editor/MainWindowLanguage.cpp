@@ -96,7 +96,6 @@ void TfrmZelSuite::ApplyUILanguage()
     LanguageManager.ClearTables(true, false, false, false);
     if (APP_TITLE.isEmpty())
         APP_TITLE = AppProductName();
-    SetPromptsApplicationTitle(APP_TITLE);
     QApplication::setLayoutDirection(LanguageManager.BiDiMode() == TBiDiMode::bdRightToLeft ? Qt::RightToLeft
                                                                                             : Qt::LeftToRight);
     TranslateFormWithMessage(this);
