@@ -368,3 +368,28 @@ TEST_F(WindowFixture, FileAssociationsAfterTheQuestion)
     EXPECT_TRUE(QDir(Path("data/applications")).entryList({"*.desktop"}).isEmpty());
     qunsetenv("XDG_DATA_HOME");
 }
+
+TEST_F(WindowFixture, ProjectsListDropPositionsAndARefusedMove)
+{
+    Start({Demo});
+    W->ptProject->setCurrentIndex(4);
+    TMainState &s = W->State();
+    W->acAddPrjCurr->trigger();
+    W->acAddPrjFld->trigger(); // a folder after the project entry
+    ASSERT_EQ(s.vstProjects.RootNodeCount(), 2);
+    QCoreApplication::processEvents();
+    const QRect r = W->vstProjects->visualRect(W->vstProjects->TreeModel()->index(0, 0));
+    ASSERT_TRUE(r.isValid());
+    TNodeHandle target;
+    EXPECT_EQ(W->vstProjects->DropPosition(QPoint(r.center().x(), r.top()), target), TProjectDrop::Above);
+    EXPECT_EQ(target, s.vstProjects.GetFirst());
+    EXPECT_EQ(W->vstProjects->DropPosition(r.center(), target), TProjectDrop::Onto);
+    EXPECT_EQ(W->vstProjects->DropPosition(QPoint(r.center().x(), r.bottom()), target), TProjectDrop::Below);
+    EXPECT_EQ(W->vstProjects->DropPosition(QPoint(r.center().x(), r.bottom() + 200), target), TProjectDrop::Nowhere);
+    // The folder (selected) dropped onto the project entry: refused, with the reason.
+    W->vstProjects->OnDropEntry(s.vstProjects.GetFirst(), TProjectDrop::Onto);
+    ASSERT_EQ(Prompts.Asked.size(), 1u);
+    EXPECT_TRUE(Prompts.Asked[0].text.startsWith("This move operation is not allowed!\n\n("));
+    W->vstProjects->OnDropEntry(s.vstProjects.GetFirst(), TProjectDrop::Above);
+    EXPECT_TRUE(s.vstProjects.Data(s.vstProjects.GetFirst())->FileName.isEmpty()); // the folder first now
+}
