@@ -121,6 +121,9 @@ TEST_F(WindowFixture, UntitledCaptionAndTheMarkAfterAnEdit)
 {
     Start({});
     EXPECT_EQ(W->windowTitle(), "Untitled - ZelSuite");
+    W->setWindowTitle("kept");
+    W->SetModified(false); // the same value: no refresh
+    EXPECT_EQ(W->windowTitle(), "kept");
     W->State().AddLangColumn("en", "English", false, false);
     W->State().AddItemNode(likConstant, "SHello");
     W->SetModified(true);
@@ -232,9 +235,12 @@ TEST_F(WindowFixture, LanguageMenuSwitchesTheWindowLive)
     QFile f(AppSettings.Folders.LangsFolder + "ZelSuite.de.lng");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\xEF\xBB\xBF[quorvel language file]\r\nlanguagename=Deutsch\r\n\r\n[constants]\r\n"
-            "STR_UNTITLED=Unbenannt\r\nAPP_TITLE=Editor\r\n\r\n[TfrmZelSuite]\r\nmiFile.Caption=&Datei\r\n");
+            "STR_UNTITLED=Unbenannt\r\nAPP_TITLE=Editor\r\nZEL_TAG_translate=\xC3\x9C" "bersetzen\r\n"
+            "ZEL_TAGNOTE_translate=Noch zu \xC3\xBC" "bersetzen\r\n\r\n[TfrmZelSuite]\r\nmiFile.Caption=&Datei\r\n");
     f.close();
     Start({});
+    const TNodeHandle translate = W->State().AddTagNode("translate", clNone, {}, "To translate", true, false);
+    const TNodeHandle mine = W->State().AddTagNode("mine", clNone, {}, "Mine", false, false);
     W->BuildLanguageMenu();
     QAction *german = nullptr;
     for (QAction *a : W->miLanguage->actions())
@@ -245,6 +251,9 @@ TEST_F(WindowFixture, LanguageMenuSwitchesTheWindowLive)
     EXPECT_EQ(W->miFile->title(), "&Datei");
     EXPECT_EQ(W->windowTitle(), "Unbenannt - Editor");
     EXPECT_TRUE(german->isChecked());
+    EXPECT_EQ(W->State().vstTags.Data(translate)->Title, "Übersetzen");
+    EXPECT_EQ(W->State().vstTags.Data(translate)->Description, "Noch zu übersetzen");
+    EXPECT_EQ(W->State().vstTags.Data(mine)->Title, "Mine");
     EXPECT_TRUE(ReadBytes(AppSettings.Files.IniFile).contains("LangCode=de"));
 
     // A language whose files are gone leaves the texts and the mark.
