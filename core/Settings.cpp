@@ -302,8 +302,16 @@ bool TSettingsFile::Save(bool utf8, bool keepEncoding, bool backup, QString *err
     TTextEncoding encoding = utf8 ? TTextEncoding::utf8() : TTextEncoding::ansi();
     if (keepEncoding && FIni.Encoding().kind != TTextEncoding::None)
         encoding = FIni.Encoding();
-    if (!FIni.SaveToFile(FFileName, encoding, !encoding.Preamble().isEmpty(), error))
+    QString unencodable;
+    if (!FIni.SaveToFile(FFileName, encoding, !encoding.Preamble().isEmpty(), error, &unencodable))
         return false;
+    // Paths and texts the 8-bit code page cannot hold would come back as
+    // "?": such a file is written in UTF-8 instead.
+    if (!unencodable.isEmpty() && encoding.kind != TTextEncoding::Utf8) {
+        encoding = TTextEncoding::utf8();
+        if (!FIni.SaveToFile(FFileName, encoding, true, error))
+            return false;
+    }
     FIni.SetEncoding(encoding);
     return true;
 }

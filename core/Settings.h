@@ -134,7 +134,8 @@ public:
     void WriteRecent(const QStringList &files);
     // Writes the document through a temporary file renamed into place:
     // UTF-8 with a byte-order mark when utf8, else ANSI; keepEncoding
-    // keeps the encoding the file was read with (the recent list). With
+    // keeps the encoding the file was read with (the recent list); text
+    // the 8-bit code page cannot hold makes it UTF-8 after all. With
     // backup the old file is copied first (as BackupConfigFile says); a
     // failed backup goes into backupError and the write goes on. False
     // (error set) when not writable or the write failed.

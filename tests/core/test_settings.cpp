@@ -162,6 +162,25 @@ TEST_F(SettingsFixture, SaveUtf8OffWritesAnsiAndTheRecentListKeepsTheEncoding)
     EXPECT_TRUE(ReadBytes(ini).contains("[Recent]\r\n0=../p.zpj\r\n"));
 }
 
+TEST_F(SettingsFixture, TextTheCodePageCannotHoldIsWrittenInUtf8)
+{
+    const QString ini = Path("zelsuite.ini");
+    TSettingsFile file;
+    ASSERT_TRUE(file.Load(ini));
+    TMenuOptions o;
+    o.SaveUtf8 = false;
+    ASSERT_TRUE(SaveAppSettings(file, o, {}, S));
+    TSettingsFile again;
+    ASSERT_TRUE(again.Load(ini));
+    const QString project = Touch(QString::fromUtf8("\u041f\u0440\u043e\u0435\u043a\u0442.zpj"));
+    again.WriteRecent({project});
+    ASSERT_TRUE(again.Save(false, true, false));
+    EXPECT_TRUE(ReadBytes(ini).startsWith("\xEF\xBB\xBF"));
+    TSettingsFile third;
+    ASSERT_TRUE(third.Load(ini));
+    EXPECT_EQ(third.ReadRecent(), QStringList{project});
+}
+
 TEST_F(SettingsFixture, DictionaryRulesAreRebuiltOnlyWhenRuleZeroWasWritten)
 {
     const QString ini = Path("zelsuite.ini");
