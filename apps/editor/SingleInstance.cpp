@@ -41,6 +41,11 @@ THandOver HandOverToRunningInstance(const QString &serverName, const QStringList
     socket.connectToServer(InstanceSocketPath(serverName));
     if (!socket.waitForConnected(timeoutMs))
         return THandOver::NoInstance;
+    // Only an instance of the same user gets the command line.
+    if (!SameUser(socket.socketDescriptor())) {
+        socket.abort();
+        return THandOver::NoInstance;
+    }
     // The receiver has another current folder: file names go absolute.
     QStringList args;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
