@@ -105,6 +105,10 @@ void TfrmZelSuite::ConnectLists()
         UpdateActions();
     };
     ConnectProjectsList();
+    // Typing in a list searches it; the first status panel shows the text.
+    for (TVirtualTreeView *v : {vstLangFiles, vstVCL, vstLib, vstTags})
+        if (auto *list = qobject_cast<TSideListView *>(v))
+            list->OnIncrementalSearch = vstProjects->OnIncrementalSearch;
 
     // File commands.
     connect(acNew, &QAction::triggered, this, &TfrmZelSuite::acNewExecute);

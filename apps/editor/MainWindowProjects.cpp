@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 
 // ---------------------------------------------------------------- project commands
@@ -167,6 +168,9 @@ void TfrmZelSuite::ConnectProjectsList()
             return;
         }
         w.vstProjects->ScrollToNode(s.vstProjects.FocusedNode());
+    };
+    w.vstProjects->OnIncrementalSearch = [&w](const QString &typed) {
+        w.FStatusPanels[0]->setText(typed.isEmpty() ? QString() : PG_SEARCHING + u' ' + typed);
     };
     QObject::connect(w.vstProjects, &QAbstractItemView::doubleClicked, &w, [&w] { w.vstProjectsDblClick(); });
     QObject::connect(w.vstProjects, &QWidget::customContextMenuRequested, &w,

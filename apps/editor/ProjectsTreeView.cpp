@@ -13,6 +13,28 @@ namespace {
 const QString kEntryMime = QStringLiteral("application/x-quorvel-project-entry");
 }
 
+TSideListView::TSideListView(TVirtualTreeBase *tree, QWidget *parent)
+    : TVirtualTreeView(tree, parent), FSearchEnd(new QTimer(this))
+{
+    FSearchEnd->setSingleShot(true);
+    connect(FSearchEnd, &QTimer::timeout, this, [this] {
+        FTyped.clear();
+        if (OnIncrementalSearch)
+            OnIncrementalSearch(QString());
+    });
+}
+
+void TSideListView::keyboardSearch(const QString &search)
+{
+    TVirtualTreeView::keyboardSearch(search);
+    if (search.isEmpty())
+        return;
+    FTyped += search;
+    FSearchEnd->start(QApplication::keyboardInputInterval());
+    if (OnIncrementalSearch)
+        OnIncrementalSearch(FTyped);
+}
+
 void TSideListView::paintEvent(QPaintEvent *event)
 {
     TVirtualTreeView::paintEvent(event);

@@ -6,16 +6,27 @@
 #include "core/ProjectsList.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
 
+#include <QTimer>
+
 #include <functional>
 
 class TSideListView : public TVirtualTreeView
 {
     Q_OBJECT
 public:
-    using TVirtualTreeView::TVirtualTreeView;
+    explicit TSideListView(TVirtualTreeBase *tree, QWidget *parent = nullptr);
+
+    // Typing searches the rows by their beginning; the typed text while
+    // the search lasts, empty when it ends.
+    std::function<void(const QString &typed)> OnIncrementalSearch;
+    void keyboardSearch(const QString &search) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString FTyped;
+    QTimer *FSearchEnd;
 };
 
 class TProjectsTreeView : public TSideListView

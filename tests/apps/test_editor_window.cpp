@@ -402,3 +402,18 @@ TEST_F(WindowFixture, ProjectsListDropPositionsAndARefusedMove)
     W->vstProjects->OnDropEntry(s.vstProjects.GetFirst(), TProjectDrop::Above);
     EXPECT_TRUE(s.vstProjects.Data(s.vstProjects.GetFirst())->FileName.isEmpty()); // the folder first now
 }
+
+TEST_F(WindowFixture, TypingInTheProjectsListSearchesTitles)
+{
+    Start({Demo});
+    W->acAddPrjCurr->trigger();
+    TMainState &s = W->State();
+    s.vstProjects.SetFocusedNode(NoNode);
+    W->acAddPrjFld->trigger();
+    W->ptProject->setCurrentIndex(4);
+    W->vstProjects->setFocus();
+    QTest::keyClicks(W->vstProjects, "de");
+    EXPECT_EQ(W->StatusPanelText(0), "Searching for: de");
+    EXPECT_EQ(s.vstProjects.Data(s.vstProjects.FocusedNode())->Title, "Demo");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return W->StatusPanelText(0).isEmpty(); }, 5000));
+}
