@@ -114,8 +114,14 @@ void TfrmZelSuite::HandOver(int kind, const QStringList &arguments)
     }
     if (kind != 1 || arguments.isEmpty())
         return;
-    FCommandLine.ParseCommandLine(arguments);
     ActivateRunningInstance();
+    // Not under an open dialog of the program: the files wait until it is
+    // closed.
+    if (DialogOpen()) {
+        QTimer::singleShot(300, this, [this, arguments] { HandOver(1, arguments); });
+        return;
+    }
+    FCommandLine.ParseCommandLine(arguments);
     FCommandLine.OpenCommandLineFiles(*FState);
     UpdateMainCaption();
     UpdateActions();

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,6 +179,7 @@ TEST_F(WindowFixture, CloseWithChangesAsksToSaveAndWritesTheSettings)
                  ReadBytes(AppSettings.Files.IniFile).contains("[Global settings]"));
 
     W->miSaveByIDs->trigger(); // off
+    W->setGeometry(50, 60, 900, 650);
     Prompts.Answer(mrNo);
     EXPECT_TRUE(W->close());
     EXPECT_TRUE(ReadBytes(Path("p/Demo.de.lng")) == ReadBytes(QStringLiteral(ZEL_SOURCE_DIR "/examples/Demo/Demo.de.lng")));
@@ -193,6 +195,7 @@ TEST_F(WindowFixture, CloseWithChangesAsksToSaveAndWritesTheSettings)
     Start({});
     EXPECT_FALSE(W->miSaveByIDs->isChecked());
     EXPECT_EQ(CurrentProject.FileName, Demo);
+    EXPECT_EQ(W->geometry(), QRect(50, 60, 900, 650)); // the placement
 }
 
 TEST_F(WindowFixture, ProjectsListCommandsAndOptions)
@@ -416,4 +419,17 @@ TEST_F(WindowFixture, TypingInTheProjectsListSearchesTitles)
     EXPECT_EQ(W->StatusPanelText(0), "Searching for: de");
     EXPECT_EQ(s.vstProjects.Data(s.vstProjects.FocusedNode())->Title, "Demo");
     EXPECT_TRUE(QTest::qWaitFor([&] { return W->StatusPanelText(0).isEmpty(); }, 5000));
+}
+
+TEST_F(WindowFixture, HandOverWaitsWhileADialogIsOpen)
+{
+    Start({Demo});
+    QDialog dialog(W.get());
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QApplication::activeModalWidget());
+    W->HandOver(1, {"ZelSuite", Path("p/Demo.fr.lng")});
+    EXPECT_EQ(W->vstLangFiles->TreeModel()->rowCount(), 2);
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return W->vstLangFiles->TreeModel()->rowCount() == 3; }, 5000));
 }
