@@ -62,7 +62,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
         FSettings = std::make_unique<TSettingsFile>();
     FLinks = std::make_unique<TMainWindowLinks>(*this);
     setObjectName(QStringLiteral("frmZelSuite"));
-    resize(1100, 720);
+    resize(1200, 720);
     setAcceptDrops(true);
     FCommandLine.Clear();
     FState->SetWindowLink(FLinks.get());
@@ -339,7 +339,7 @@ void TfrmZelSuite::CreatePanels()
     splMain->addWidget(ptProject);
     splMain->addWidget(ptDetail);
     splMain->setStretchFactor(1, 1);
-    splMain->setSizes({380, 720});
+    splMain->setSizes({370, 830});
     setCentralWidget(splMain);
 }
 
