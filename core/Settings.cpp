@@ -211,10 +211,10 @@ QStringList TSettingsFile::ReadExcludedLibraries() const
 QStringList TSettingsFile::ReadRecent() const
 {
     QStringList r;
-    const std::vector<TMemIniFile::TLine> *lines = FIni.SectionLines(kRecent);
+    const TMemIniFile::TSectionLines *lines = FIni.SectionLines(kRecent);
     if (!lines)
         return r;
-    for (const TMemIniFile::TLine &line : *lines) {
+    for (const TMemIniFile::TLine line : *lines) {
         if (r.size() >= MaxRecentFiles)
             break;
         const QString file = SettingsAbsolutePath(line.value.trimmed());

@@ -1,4 +1,5 @@
 #include "core/StartUp.h"
+#include "util/ErrorList.h"
 
 #include "core/GlobalDefs.h"
 #include "core/LangConsts.h"
@@ -278,11 +279,11 @@ bool TCommandLineFiles::OpenCommandLineFiles(TMainState &state)
             state.OpenProject(project);
     } else if (!lang.isEmpty() && QFileInfo(lang).isFile() && !CurrentProject.FileName.isEmpty() &&
                !FindLangFileNode(state, lang)) {
-        QStringList errors;
+        TErrorList errors;
         // One name a line: a path may hold "," or ";".
         const TNodeHandle row = AddLangFiles(state, lang + u'\n', &errors);
-        if (!errors.isEmpty())
-            MessageDlgEx(QString(), errors.join(u'\n'), TMsgDlgType::mtError);
+        if (!errors.IsEmpty())
+            TMainState::ShowErrorList(errors);
         if (row && FindLangFileNode(state, lang)) {
             handled = true;
             state.SetModified(true);
@@ -330,10 +331,10 @@ bool DropFiles(TMainState &state, const QStringList &dropped)
             if (ext == QStringLiteral("lng") || ext == QStringLiteral("lngu")) {
                 if (CurrentProject.FileName.isEmpty() || !QFileInfo(file).isFile() || FindLangFileNode(state, file))
                     continue;
-                QStringList errors;
+                TErrorList errors;
                 const TNodeHandle row = AddLangFiles(state, file + u'\n', &errors);
-                if (!errors.isEmpty())
-                    MessageDlgEx(QString(), errors.join(u'\n'), TMsgDlgType::mtError);
+                if (!errors.IsEmpty())
+                    TMainState::ShowErrorList(errors);
                 if (row && FindLangFileNode(state, file)) {
                     added = true;
                     if (!firstLang)
