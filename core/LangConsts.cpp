@@ -79,6 +79,9 @@ QString str_ATBtnClose = QStringLiteral("Close");
 QString str_notfound = QStringLiteral("Not found");
 QString msg_srcfiles_changed1 = QStringLiteral("Some of the source files have been modified.\\nDo you want to reload them?");
 QString msg_srcfiles_changed2 = QStringLiteral("Some of the source files have been modified.\\nReload your project, so the changes can take effect.");
+QString msg_badfilterlabel = QStringLiteral("A filter label must not contain \"=\" nor begin with \";\" or \"[\".");
+QString msg_badfiltertext = QStringLiteral("A search text saved as a filter must not contain \",\".");
+QString msg_badformname = QStringLiteral("A form or component name must not contain \".\".");
 
 const std::vector<TLangConstInfo> &LangConstsTable()
 {
@@ -153,6 +156,9 @@ const std::vector<TLangConstInfo> &LangConstsTable()
         {"str_notfound", &str_notfound, u"Not found"},
         {"msg_srcfiles_changed1", &msg_srcfiles_changed1, u"Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", &msg_srcfiles_changed2, u"Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_badfilterlabel", &msg_badfilterlabel, u"A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
+        {"msg_badfiltertext", &msg_badfiltertext, u"A search text saved as a filter must not contain \",\"."},
+        {"msg_badformname", &msg_badformname, u"A form or component name must not contain \".\"."},
     };
     return table;
 }

@@ -39,6 +39,9 @@ inline const QString kSystemLibList = QStringLiteral("syszlb.lst");
 inline const QString kUserTagsFile = QStringLiteral("usertags.zlb");
 inline const QString kUserTagsTitle = QStringLiteral("User tags");
 inline const QString kUserTagsDescription = QStringLiteral("User defined tags for localized items");
+inline const QString kUserFiltersFile = QStringLiteral("cnavig.zlb");
+inline const QString kUserFiltersTitle = QStringLiteral("User navigator filters");
+inline const QString kUserFiltersDescription = QStringLiteral("User defined navigator filters");
 
 } // namespace libraryfile
 
@@ -51,6 +54,12 @@ bool WriteLibraryTag(const QString &libFile, const TLangTag &tag, const QString 
 // Erases the section of a tag from a library file (nothing when the file
 // does not exist).
 bool EraseLibraryTag(const QString &libFile, const QString &id, QString *errorText = nullptr);
+// Writes key=value into a section of a library file. A missing file is
+// created with its header (title and description). False with errorText,
+// which names the file, when it cannot be read or written.
+bool WriteLibraryValue(const QString &libFile, const QString &title, const QString &description,
+                       const QString &section, const QString &key, const QString &value,
+                       QString *errorText = nullptr);
 // The base names listed in syszlb.lst of the templates folder (blank
 // lines left out).
 QStringList SystemLibraryNames();

@@ -3,58 +3,43 @@
 #include "util/NameCompare.h"
 #include "util/StringList.h"
 
-#include <string>
-#include <vector>
-
 namespace {
+
+// The code point at i (a surrogate pair taken whole); i moves past it.
+inline char32_t NextPoint(QStringView s, qsizetype &i)
+{
+    const QChar c = s[i++];
+    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, s[i++]);
+    return c.unicode();
+}
+
+} // namespace
 
 // Names and masks are compared one code point at a time, folded as every
 // name of the suite is (FoldNameChar), so that "?" takes one character.
-struct TMaskToken
+TMaskMatcher::TMaskMatcher(QStringView maskText)
 {
-    enum Kind { Literal, AnyChar, AnyRun, Set };
-    Kind kind = Literal;
-    char32_t ch = 0;                                   // Literal (folded)
-    bool negate = false;                               // Set
-    std::vector<std::pair<char32_t, char32_t>> ranges; // Set (as written, inclusive)
-};
-
-std::u32string CodePoints(const QString &s)
-{
-    std::u32string r;
-    r.reserve(size_t(s.size()));
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            r.push_back(QChar::surrogateToUcs4(c, s.at(i + 1)));
-            ++i;
-        } else {
-            r.push_back(c.unicode());
-        }
-    }
-    return r;
-}
-
-// Splits a mask into tokens; false for a set without its closing bracket or
-// without any character.
-bool ParseMask(const std::u32string &mask, std::vector<TMaskToken> &tokens)
-{
+    std::vector<char32_t> mask;
+    mask.reserve(size_t(maskText.size()));
+    for (qsizetype i = 0; i < maskText.size();)
+        mask.push_back(NextPoint(maskText, i));
     const size_t n = mask.size();
     size_t i = 0;
     while (i < n) {
         const char32_t c = mask[i];
-        TMaskToken t;
+        TToken t;
         if (c == u'*') {
-            t.kind = TMaskToken::AnyRun;
+            t.kind = TToken::AnyRun;
             ++i;
             // Several stars in a row are one.
-            if (!tokens.empty() && tokens.back().kind == TMaskToken::AnyRun)
+            if (!FTokens.empty() && FTokens.back().kind == TToken::AnyRun)
                 continue;
         } else if (c == u'?') {
-            t.kind = TMaskToken::AnyChar;
+            t.kind = TToken::AnyChar;
             ++i;
         } else if (c == u'[') {
-            t.kind = TMaskToken::Set;
+            t.kind = TToken::Set;
             ++i;
             if (i < n && mask[i] == u'!') {
                 t.negate = true;
@@ -71,29 +56,31 @@ bool ParseMask(const std::u32string &mask, std::vector<TMaskToken> &tokens)
                 }
                 t.ranges.emplace_back(lo, hi);
             }
-            if (i >= n || t.ranges.empty())
-                return false;
+            if (i >= n || t.ranges.empty()) {
+                FTokens.clear();
+                return; // a set without its closing bracket or without any character
+            }
             ++i; // the closing bracket
         } else {
             t.ch = FoldNameChar(c);
             ++i;
         }
-        tokens.push_back(std::move(t));
+        FTokens.push_back(std::move(t));
     }
-    return true;
+    FValid = true;
 }
 
-// c as written and folded.
-bool MatchesOne(const TMaskToken &t, char32_t c, char32_t folded)
+bool TMaskMatcher::MatchesOne(const TToken &t, char32_t c) const
 {
     switch (t.kind) {
-    case TMaskToken::Literal:
-        return t.ch == folded;
-    case TMaskToken::AnyChar:
+    case TToken::Literal:
+        return t.ch == FoldNameChar(c);
+    case TToken::AnyChar:
         return true;
-    case TMaskToken::Set: {
+    case TToken::Set: {
         // In the range as written, or folded in the folded range ("[a-z]"
         // takes "X", "[A-_]" still takes "B").
+        const char32_t folded = FoldNameChar(c);
         bool in = false;
         for (const auto &r : t.ranges) {
             if ((c >= r.first && c <= r.second)
@@ -104,25 +91,18 @@ bool MatchesOne(const TMaskToken &t, char32_t c, char32_t folded)
         }
         return in != t.negate;
     }
-    case TMaskToken::AnyRun:
+    case TToken::AnyRun:
         break;
     }
     return false;
 }
 
-} // namespace
-
-bool MatchesMask(const QString &name, const QString &mask)
+bool TMaskMatcher::Matches(QStringView name) const
 {
-    std::vector<TMaskToken> tokens;
-    if (!ParseMask(CodePoints(mask), tokens))
+    if (!FValid)
         return false;
-    const std::u32string text = CodePoints(name);
-    std::u32string folded = text;
-    for (char32_t &c : folded)
-        c = FoldNameChar(c);
-    const qsizetype n = qsizetype(text.size());
-    const qsizetype m = qsizetype(tokens.size());
+    const qsizetype n = name.size();
+    const qsizetype m = qsizetype(FTokens.size());
     // Every token but the star takes exactly one character, so going back
     // to the last star is enough (no deeper backtracking needed).
     qsizetype ti = 0;
@@ -130,28 +110,35 @@ bool MatchesMask(const QString &name, const QString &mask)
     qsizetype starToken = -1;
     qsizetype starText = 0;
     while (ti < n) {
-        if (ki < m && tokens[ki].kind == TMaskToken::AnyRun) {
+        if (ki < m && FTokens[size_t(ki)].kind == TToken::AnyRun) {
             starToken = ki++;
             starText = ti;
-        } else if (ki < m && MatchesOne(tokens[ki], text[size_t(ti)], folded[size_t(ti)])) {
+            continue;
+        }
+        qsizetype next = ti;
+        const char32_t c = NextPoint(name, next);
+        if (ki < m && MatchesOne(FTokens[size_t(ki)], c)) {
             ++ki;
-            ++ti;
+            ti = next;
         } else if (starToken >= 0) {
             ki = starToken + 1;
-            ti = ++starText;
+            NextPoint(name, starText);
+            ti = starText;
         } else {
             return false;
         }
     }
-    while (ki < m && tokens[ki].kind == TMaskToken::AnyRun)
+    while (ki < m && FTokens[size_t(ki)].kind == TToken::AnyRun)
         ++ki;
     return ki == m;
 }
 
-bool MatchesMasks(const QString &name, const QString &masks, QChar delimiter)
+TMasksMatcher::TMasksMatcher(const QString &masks, QChar delimiter)
 {
-    if (!masks.contains(delimiter))
-        return MatchesMask(name, masks);
+    if (!masks.contains(delimiter)) {
+        FMasks.emplace_back(masks);
+        return;
+    }
     QString text = masks;
     if (text.startsWith(delimiter))
         text.remove(0, 1);
@@ -160,9 +147,24 @@ bool MatchesMasks(const QString &name, const QString &masks, QChar delimiter)
     list.QuoteChar = u'"';
     list.StrictDelimiter = false;
     list.SetDelimitedText(text);
-    for (const QString &mask : list) {
-        if (MatchesMask(name, mask))
+    for (const QString &mask : list)
+        FMasks.emplace_back(mask);
+}
+
+bool TMasksMatcher::Matches(QStringView name) const
+{
+    for (const TMaskMatcher &m : FMasks)
+        if (m.Matches(name))
             return true;
-    }
     return false;
+}
+
+bool MatchesMask(const QString &name, const QString &mask)
+{
+    return TMaskMatcher(mask).Matches(name);
+}
+
+bool MatchesMasks(const QString &name, const QString &masks, QChar delimiter)
+{
+    return TMasksMatcher(masks, delimiter).Matches(name);
 }

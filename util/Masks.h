@@ -1,5 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
 
 // One file-name style mask: "*" any run, "?" one character, "[a-z]" a set
 // ("!" after "[" negates); case ignored; the whole name must match.
@@ -9,3 +13,41 @@ bool MatchesMask(const QString &name, const QString &mask);
 // quotes); one leading delimiter is ignored. Without the delimiter in
 // Masks it is a single-mask test.
 bool MatchesMasks(const QString &name, const QString &masks, QChar delimiter = u';');
+
+// A mask parsed once, for tests over many names: matching folds the name
+// as it goes and allocates nothing. An invalid mask (an unclosed or empty
+// set) matches nothing.
+class TMaskMatcher
+{
+public:
+    TMaskMatcher() = default;
+    explicit TMaskMatcher(QStringView mask);
+    bool IsValid() const { return FValid; }
+    bool Matches(QStringView name) const;
+
+private:
+    struct TToken
+    {
+        enum Kind { Literal, AnyChar, AnyRun, Set };
+        Kind kind = Literal;
+        char32_t ch = 0;                                   // Literal (folded)
+        bool negate = false;                               // Set
+        std::vector<std::pair<char32_t, char32_t>> ranges; // Set (as written, inclusive)
+    };
+    bool MatchesOne(const TToken &t, char32_t c) const;
+    std::vector<TToken> FTokens;
+    bool FValid = false;
+};
+
+// The masks of MatchesMasks parsed once.
+class TMasksMatcher
+{
+public:
+    TMasksMatcher() = default;
+    TMasksMatcher(const QString &masks, QChar delimiter = u';');
+    bool IsEmpty() const { return FMasks.empty(); }
+    bool Matches(QStringView name) const;
+
+private:
+    std::vector<TMaskMatcher> FMasks;
+};

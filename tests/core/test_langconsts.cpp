@@ -126,6 +126,9 @@ TEST_F(LangConsts, EveryTextWithItsEnglishDefault)
         {"str_notfound", "Not found"},
         {"msg_srcfiles_changed1", "Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", "Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_badfilterlabel", "A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
+        {"msg_badfiltertext", "A search text saved as a filter must not contain \",\"."},
+        {"msg_badformname", "A form or component name must not contain \".\"."},
     };
     const auto &table = LangConstsTable();
     ASSERT_EQ(table.size(), std::size(expected));
