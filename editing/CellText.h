@@ -53,7 +53,16 @@ public:
     {
         if (column >= 1 && size_t(column) <= item.Values.size()) {
             const TLangItemTextValue &v = item.Values[size_t(column - 1)];
-            if (LangFileChecked(v.LangFile))
+            // The values of a column mostly share one file: the last
+            // answer per column is kept.
+            if (size_t(column) >= FLast.size())
+                FLast.resize(size_t(column) + 1);
+            TLastFile &last = FLast[size_t(column)];
+            if (v.LangFile.Value != last.File) {
+                last.File = v.LangFile.Value;
+                last.Checked = LangFileChecked(v.LangFile);
+            }
+            if (last.Checked)
                 return &v.Text;
         }
         return SourceFileChecked(item.SourceFile) ? &item.SourceValue : nullptr;
@@ -62,7 +71,13 @@ public:
 private:
     bool FLangValid(TNodeHandle file) const { return FState.vstLangFiles.IsValid(file); }
     bool FSrcValid(TNodeHandle file) const { return FState.vstVCL.IsValid(file); }
+    struct TLastFile
+    {
+        uint32_t File = 0;
+        bool Checked = false;
+    };
     const TMainState &FState;
+    mutable std::vector<TLastFile> FLast;
     THandleSet FLang, FSrc;
     bool FAllLang = true, FAllSrc = true;
 };

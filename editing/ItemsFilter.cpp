@@ -331,7 +331,14 @@ void TItemsFilter::ApplyItemsFilter(bool reset)
                 return withoutTags && !anyTag;
             };
 
-            for (TVTNode *n : rows) {
+            const size_t rowCount = rows.size();
+            for (size_t r = 0; r < rowCount; ++r) {
+                TVTNode *n = rows[r];
+                // The texts lie apart on the heap: fetch the next row's
+                // while this one is tested.
+                if (FTextFilterOn && r + 1 < rowCount)
+                    for (const TLangItemTextValue &v : TItemTree::DataOf(rows[r + 1]).Values)
+                        __builtin_prefetch(v.Text.constData());
                 const TLangItem &item = TItemTree::DataOf(n);
                 const bool pass = (!FTextFilterOn || textPasses(item)) && (!navig.Active() || navig.Passes(n->Handle(), item)) &&
                                   (!fileTest || filePasses(item)) && (!FTagFilterOn || tagPasses(item));

@@ -14,7 +14,76 @@ inline char32_t NextPoint(QStringView s, qsizetype &i)
     return c.unicode();
 }
 
+// A UTF-16 unit folded for comparison with a folded ASCII text; surrogates
+// never fold to ASCII.
+inline char32_t FoldUnit(char16_t u)
+{
+    if (u < 0x80)
+        return (u >= u'A' && u <= u'Z') ? char32_t(u + 32) : char32_t(u);
+    if (QChar::isSurrogate(u))
+        return 0xFFFFFFFFu;
+    return FoldNameChar(u);
+}
+
 } // namespace
+
+TFoldedText::TFoldedText(QStringView text)
+{
+    FText.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c = FoldNameChar(NextPoint(text, i));
+        FAscii = FAscii && c < 0x80;
+        FText.push_back(c);
+    }
+}
+
+bool TFoldedText::FoundInAscii(QStringView text) const
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    const qsizetype len = qsizetype(FText.size());
+    const char32_t first = FText[0];
+    const char16_t lower = char16_t(first);
+    const char16_t upper = (first >= U'a' && first <= U'z') ? char16_t(first - 32) : lower;
+    for (qsizetype i = 0; i + len <= n; ++i) {
+        const char16_t u = p[i];
+        if (u != lower && u != upper && (u < 0x80 || FoldUnit(u) != first))
+            continue;
+        qsizetype k = 1;
+        while (k < len && FoldUnit(p[i + k]) == FText[size_t(k)])
+            ++k;
+        if (k == len)
+            return true;
+    }
+    return false;
+}
+
+bool TFoldedText::FoundIn(QStringView text) const
+{
+    if (FText.empty())
+        return true;
+    if (FAscii)
+        return FoundInAscii(text);
+    const char32_t first = FText[0];
+    const size_t len = FText.size();
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        if (n - start < qsizetype(len))
+            return false; // every code point takes at least one unit
+        qsizetype i = start;
+        const char32_t c = FoldNameChar(NextPoint(text, i));
+        const qsizetype next = i;
+        if (c == first) {
+            size_t k = 1;
+            while (k < len && i < n && FoldNameChar(NextPoint(text, i)) == FText[k])
+                ++k;
+            if (k == len)
+                return true;
+        }
+        start = next;
+    }
+    return false;
+}
 
 // Names and masks are compared one code point at a time, folded as every
 // name of the suite is (FoldNameChar), so that "?" takes one character.
@@ -68,6 +137,19 @@ TMaskMatcher::TMaskMatcher(QStringView maskText)
         FTokens.push_back(std::move(t));
     }
     FValid = true;
+    std::u32string run, longest;
+    for (const TToken &t : FTokens) {
+        if (t.kind == TToken::Literal) {
+            run.push_back(t.ch);
+            if (run.size() > longest.size())
+                longest = run;
+        } else
+            run.clear();
+    }
+    QString required;
+    for (char32_t c : longest)
+        required += QString::fromUcs4(&c, 1);
+    FRequired = TFoldedText(required);
 }
 
 bool TMaskMatcher::MatchesOne(const TToken &t, char32_t c) const
@@ -99,7 +181,7 @@ bool TMaskMatcher::MatchesOne(const TToken &t, char32_t c) const
 
 bool TMaskMatcher::Matches(QStringView name) const
 {
-    if (!FValid)
+    if (!FValid || !FRequired.FoundIn(name))
         return false;
     const qsizetype n = name.size();
     const qsizetype m = qsizetype(FTokens.size());

@@ -2,8 +2,27 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
 #include <utility>
 #include <vector>
+
+// A text folded once (FoldNameChar) and searched for in other texts, which
+// are folded as they are read: no copy per tested text.
+class TFoldedText
+{
+public:
+    TFoldedText() = default;
+    explicit TFoldedText(QStringView text);
+    bool IsEmpty() const { return FText.empty(); }
+    // True when text holds the folded text somewhere (an empty one is in
+    // every text).
+    bool FoundIn(QStringView text) const;
+
+private:
+    bool FoundInAscii(QStringView text) const;
+    std::u32string FText;
+    bool FAscii = true;
+};
 
 // One file-name style mask: "*" any run, "?" one character, "[a-z]" a set
 // ("!" after "[" negates); case ignored; the whole name must match.
@@ -36,6 +55,8 @@ private:
     };
     bool MatchesOne(const TToken &t, char32_t c) const;
     std::vector<TToken> FTokens;
+    // The longest run of plain characters: a name without it cannot match.
+    TFoldedText FRequired;
     bool FValid = false;
 };
 
