@@ -36,6 +36,12 @@ public:
     void ResetNavigator();
     // Attaches every property row (after a project or file was read).
     void AttachAllItems();
+    // Both: what the project's navigator reset asks for.
+    void RebuildNavigator()
+    {
+        ResetNavigator();
+        AttachAllItems();
+    }
     // Every user filter node anew from the four global lists.
     void LoadUserNavigatorNodes();
 

@@ -39,6 +39,20 @@ TTipsState RefreshTips(TMainState &state, const TItemsFilter &filter, int headin
     return tips;
 }
 
+bool ItemsTimerFired(TMainState &state)
+{
+    const TNodeHandle row = state.vstLangs.FocusedNode();
+    const TLangItem *item = state.Item(row);
+    if (!item)
+        return false;
+    const QString form = item->Kind == likProperty ? item->ID.section(u'.', 0, 0) : QString();
+    const TNodeHandle file = state.FindValueLangFile(row, state.vstLangs.FocusedColumn(), form);
+    if (!file || file == state.vstLangFiles.FocusedNode())
+        return false;
+    SelectAddToFile(state, file);
+    return true;
+}
+
 std::vector<TAddToEntry> AddToMenuEntries(const TMainState &state)
 {
     std::vector<TAddToEntry> entries;

@@ -42,6 +42,10 @@ TTipsState RefreshTips(TMainState &state, const TItemsFilter &filter, int headin
 // The target-file tip alone (the focused language file).
 void UpdateAddToTip(const TMainState &state, TTipsState &tips, int headingHeight);
 
+// The items timer fired: the language-file list follows the file proposed
+// for the grid's focused cell. True when its focus moved.
+bool ItemsTimerFired(TMainState &state);
+
 struct TAddToEntry
 {
     QString Caption; // file ID (language code)

@@ -206,6 +206,14 @@ TEST_F(SyncStates, TipsCaptionsAndHeights)
     EXPECT_FALSE(tips.Layout.TipsVisible);
     EXPECT_EQ(tips.Layout.TagsMiscHeight, 104);
 
+    // The language-file list follows the grid's focused cell.
+    S.vstLangs.SetFocusedNode(S.vstLangs.GetFirst());
+    S.vstLangs.SetFocusedColumn(1);
+    S.Item(S.vstLangs.GetFirst())->Values[0].LangFile = De;
+    EXPECT_TRUE(ItemsTimerFired(S));
+    EXPECT_EQ(S.vstLangFiles.FocusedNode(), De);
+    EXPECT_FALSE(ItemsTimerFired(S));
+
     const std::vector<TAddToEntry> addTo = AddToMenuEntries(S);
     ASSERT_EQ(addTo.size(), 2u);
     EXPECT_EQ(addTo[0].Caption, QString("main (de)"));
