@@ -398,6 +398,7 @@ TNodeHandle TNavigator::IncrementalSearch(TNodeHandle start, const QString &text
 {
     if (text.isEmpty())
         return NoNode;
+    S.Window().SetStatusText(PG_SEARCHING + u' ' + text);
     TNodeHandle h = start ? S.vstNavig.GetNext(start) : S.vstNavig.GetFirst();
     for (int pass = 0; pass < 2; ++pass) {
         for (; h; h = S.vstNavig.GetNext(h))

@@ -65,7 +65,8 @@ public:
     static bool NodeLess(TVTNode *a, TVTNode *b);
     void SortChildrenOf(TNodeHandle parent);
     // The first node after start (from the top when none) whose text
-    // begins with text, ignoring case.
+    // begins with text, ignoring case; "Searching for: text" goes into the
+    // status bar.
     TNodeHandle IncrementalSearch(TNodeHandle start, const QString &text) const;
 
     // In-place renaming of form and component nodes.

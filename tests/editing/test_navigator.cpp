@@ -179,17 +179,27 @@ TEST_F(Navigator, FindRoutines)
     EXPECT_FALSE(N.acSyncNavigEnabled());
 }
 
+struct TStatusWindow : IMainWindowLink
+{
+    QString Status;
+    void SetStatusText(const QString &text) override { Status = text; }
+};
+
 TEST_F(Navigator, IncrementalSearchAndEditing)
 {
+    TStatusWindow window;
+    S.SetWindowLink(&window);
     Add("TForm1.Button1.Caption");
     const TNodeHandle form = N.FindNavigForm(QStringLiteral("TForm1"));
     EXPECT_EQ(N.IncrementalSearch(NoNode, "tfo"), form);
+    EXPECT_EQ(window.Status, QString("Searching for: tfo"));
     EXPECT_EQ(N.IncrementalSearch(NoNode, "mess"), N.FindNavigNodeByKind(nikMessages));
     EXPECT_FALSE(N.IncrementalSearch(NoNode, "zzz"));
     EXPECT_TRUE(N.CanEditNode(form));
     EXPECT_TRUE(N.CanEditNode(S.vstNavig.GetFirstChild(form)));
     EXPECT_FALSE(N.CanEditNode(N.FindNavigNodeByKind(nikProps)));
     EXPECT_FALSE(N.CanEditNode(S.vstNavig.GetFirst()));
+    S.SetWindowLink(nullptr);
 }
 
 // ---------------------------------------------------------------- renaming
