@@ -43,3 +43,21 @@ TNodeHandle SearchBoxEnter(TVirtualTreeBase &tree, const QString &text)
         SelectOnly(tree, next);
     return next;
 }
+
+TNodeHandle FocusFirstUnchecked(TVirtualTreeBase &tree)
+{
+    for (TVTNode *n = tree.FirstNode(); n; n = tree.NextNode(n)) {
+        if (n->CheckState() == TCheckState::csCheckedNormal)
+            continue;
+        const TNodeHandle h = n->Handle();
+        for (TNodeHandle p = tree.GetParent(h); p; p = tree.GetParent(p)) {
+            tree.SetVisible(p, true);
+            tree.SetExpanded(p, true);
+        }
+        tree.SetVisible(h, true);
+        tree.SetDisabled(h, false);
+        SelectOnly(tree, h);
+        return h;
+    }
+    return NoNode;
+}

@@ -16,3 +16,8 @@ TNodeHandle ApplyListSearchText(TVirtualTreeBase &tree, const QString &text, boo
 // (from the top when there is none, unless that is the focused node
 // itself) is selected and focused. None: the tree is to get the focus.
 TNodeHandle SearchBoxEnter(TVirtualTreeBase &tree, const QString &text);
+
+// The filter menu's jump to a check list: the first unchecked entry is
+// made visible and enabled, selected and focused (none when all are
+// checked).
+TNodeHandle FocusFirstUnchecked(TVirtualTreeBase &tree);

@@ -57,4 +57,18 @@ TEST_F(SearchBoxes, SingleMatchAndHints)
     EXPECT_EQ(Files.RootDummy(), 0);
 }
 
+TEST_F(SearchBoxes, FirstUncheckedEntry)
+{
+    Files.ForEachNode([&](TVTNode *n) { Files.SetCheckState(n->Handle(), TCheckState::csCheckedNormal); });
+    EXPECT_FALSE(FocusFirstUnchecked(Files));
+    ApplyListSearchText(Files, "main", false, Text); // hides the others
+    const TNodeHandle utils = Files.ChildAt(NoNode, 3);
+    Files.SetCheckState(utils, TCheckState::csUncheckedNormal);
+    EXPECT_EQ(FocusFirstUnchecked(Files), utils);
+    EXPECT_TRUE(Files.IsVisible(utils));
+    EXPECT_FALSE(Files.IsDisabled(utils));
+    EXPECT_EQ(Files.FocusedNode(), utils);
+    EXPECT_EQ(Files.GetSelectedNodes(), std::vector<TNodeHandle>{utils});
+}
+
 } // namespace

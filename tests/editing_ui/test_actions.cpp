@@ -90,3 +90,42 @@ TEST_F(Actions, BookmarkKeys)
 }
 
 } // namespace
+
+#include "editing/ui/FilterMenu.h"
+
+namespace {
+
+TEST_F(Actions, FilterMenuListsTheActiveFilters)
+{
+    TFilterMenu menu(F, A.acFilterOff);
+    int languagesBuilt = 0;
+    menu.BuildLanguages = [&](QMenu *m) {
+        ++languagesBuilt;
+        m->addAction("Lang de");
+    };
+    auto shown = [&] {
+        QStringList s;
+        for (QAction *a : {menu.miFltLanguages->menuAction(), menu.miFltrNavig, menu.miFltText, menu.miFltLangFiles,
+                           menu.miFltVcl, menu.miFltTags})
+            if (a->isVisible())
+                s << a->text();
+        return s.join(u',');
+    };
+    menu.Rebuild();
+    EXPECT_EQ(shown(), QString());
+    F.SearchText = "ok";
+    S.ShowItemsWithoutTags = false;
+    N.FocusNode(N.FindNavigNodeByKind(nikConstants));
+    F.ApplyItemsFilter(false);
+    menu.Rebuild();
+    EXPECT_EQ(shown(), QString("Items navigator,Search text,Tags"));
+    EXPECT_EQ(menu.actions().last(), A.acFilterOff);
+    AddTestLangs(S, {"de"});
+    S.vstLangs.Header().Modify(1, [](TVTColumn &c) { c.Visible = false; });
+    menu.Rebuild();
+    EXPECT_EQ(shown(), QString("Languages,Items navigator,Search text,Tags"));
+    EXPECT_EQ(languagesBuilt, 1);
+    EXPECT_EQ(menu.miFltLanguages->actions().size(), 1);
+}
+
+} // namespace
