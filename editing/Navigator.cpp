@@ -3,13 +3,8 @@
 #include "editing/Navigator.h"
 
 #include "core/LangConsts.h"
-#include "core/LibraryFiles.h"
-#include "core/UserPrompts.h"
-
-#include <QDir>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
