@@ -437,6 +437,18 @@ bool TItemsFilter::acFilterOffEnabled() const
     return IsFiltered();
 }
 
+void TItemsFilter::vstVCLChecked(TNodeHandle row, bool shift)
+{
+    if (shift && S.vstVCL.CheckState(row) == TCheckState::csCheckedNormal) {
+        TVTUpdateGuard update(S.vstVCL);
+        S.vstVCL.ForEachNode([&](TVTNode *n) {
+            if (n->Handle() != row)
+                S.vstVCL.SetCheckState(n->Handle(), TCheckState::csUncheckedNormal);
+        });
+    }
+    ApplyItemsFilter(false);
+}
+
 void TItemsFilter::cbTagsMiscClick(bool checked)
 {
     S.ShowItemsWithoutTags = checked;

@@ -65,6 +65,9 @@ public:
 
     bool acFilterOffEnabled() const;
     void acFilterOffExecute() { ApplyItemsFilter(true); }
+    // A source file's check changed; with shift it becomes the only
+    // checked one. The filter runs once.
+    void vstVCLChecked(TNodeHandle row, bool shift);
     // "Show items without tags" clicked.
     void cbTagsMiscClick(bool checked);
 

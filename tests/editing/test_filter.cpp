@@ -343,6 +343,15 @@ TEST_F(Filter, CheckListsApplyTheFilter)
     EXPECT_TRUE(F.TagFilterOn());
     EXPECT_EQ(VisibleIDs(), QString("TForm1.Button1.Caption TForm2.Label1.Caption"));
     LangFileListHooks().ApplyItemsFilter = nullptr;
+    F.acFilterOffExecute();
+    // Shift on a source file leaves it the only checked one.
+    TNodeHandle other;
+    S.vstVCL.AddChild(NoNode, &other)->FileName = "Unit2.pas";
+    S.vstVCL.SetCheckState(other, TCheckState::csCheckedNormal);
+    F.vstVCLChecked(other, true);
+    EXPECT_EQ(S.vstVCL.CheckState(Src), TCheckState::csUncheckedNormal);
+    EXPECT_TRUE(F.SrcFileFilterOn());
+    EXPECT_FALSE(S.vstLangs.IsVisible(Row("@Unit1.SNew")));
 }
 
 TEST_F(Filter, FocusOnlyFocusesTheFirstVisibleItem)
