@@ -71,9 +71,9 @@ public:
 
     // In-place renaming of form and component nodes.
     bool CanEditNode(TNodeHandle node) const;
-    // False when nothing was renamed: the text is empty or unchanged, or
-    // a rewritten ID would equal another row's ID (reported with
-    // str_idexists, naming the first clash).
+    // False when nothing was renamed: the text is empty or unchanged, no
+    // linked ID has the part, or a rewritten ID would equal another row's
+    // ID (reported with str_idexists, naming the first clash).
     bool RenameNode(TNodeHandle node, const QString &text);
 
     // The user filter file in the templates folder.
@@ -107,7 +107,8 @@ private:
     bool RenameForm(TNodeHandle node, const QString &text);
     bool RenameComponent(TNodeHandle node, const QString &text);
     // Rewrites part (0 form, 1 component) of the IDs of the rows linked to
-    // node; false (nothing changed) when a new ID clashes.
+    // node; false (nothing changed) when a new ID clashes or no ID has a
+    // part to rewrite.
     bool RewriteLinkedIDs(TNodeHandle node, int part, const QString &text, std::vector<TNodeHandle> &linked);
     void AfterRename(TNodeHandle parent);
 

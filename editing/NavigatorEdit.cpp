@@ -86,6 +86,12 @@ bool TNavigator::RewriteLinkedIDs(TNodeHandle node, int part, const QString &tex
             return false;
         }
     }
+    if (rewrites.empty()) {
+        // Only IDs with fewer than two "." are linked: they keep their
+        // names, so renaming would change nothing.
+        linked.clear();
+        return false;
+    }
     for (auto &[row, id] : rewrites)
         S.Item(row)->ID = std::move(id);
     return true;

@@ -268,6 +268,8 @@ const TRenameCase RenameCases[] = {
      "TForm1(1)[Button1(1)]", ""},
     {"same text ignored", "TForm1.Button1.Caption", "TForm1.Button1", "Button1", false, "TForm1.Button1.Caption",
      "TForm1(1)[Button1(1)]", ""},
+    {"only one-dot IDs: nothing to rename", "TForm1.Caption", "TForm1.Caption", "Title", false, "TForm1.Caption",
+     "TForm1(1)[Caption(1)]", ""},
     {"a dot refused", "TForm1.Button1.Caption", "TForm1", "A.B", false, "TForm1.Button1.Caption",
      "TForm1(1)[Button1(1)]", "must not contain"},
 };
