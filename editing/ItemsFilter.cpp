@@ -10,9 +10,6 @@
 #include "editing/SyncStates.h"
 #include "editing/TextMatch.h"
 #include "util/Masks.h"
-#include "util/StrUtilsEx.h"
-
-#include <memory>
 
 namespace {
 
@@ -37,7 +34,7 @@ class TNavigTest
 {
 public:
     TNavigTest(const TMainState &s, TNodeHandle node, const std::vector<int> &columns, bool rootIsConstants)
-        : S(s), FColumns(columns), FSync(s)
+        : FColumns(columns), FSync(s)
     {
         const TNavigItem *r = s.vstNavig.Data(node);
         if (!r)
@@ -137,7 +134,6 @@ private:
                 return true;
         return false;
     }
-    const TMainState &S;
     const std::vector<int> &FColumns; // visible language columns
     TSrcSyncJudge FSync;
     TMode FMode = mNone;
@@ -340,7 +336,8 @@ void TItemsFilter::ApplyItemsFilter(bool reset)
                     for (const TLangItemTextValue &v : TItemTree::DataOf(rows[r + 1]).Values)
                         __builtin_prefetch(v.Text.constData());
                 const TLangItem &item = TItemTree::DataOf(n);
-                const bool pass = (!FTextFilterOn || textPasses(item)) && (!navig.Active() || navig.Passes(n->Handle(), item)) &&
+                const bool pass = (!FTextFilterOn || textPasses(item)) &&
+                                  (!navig.Active() || navig.Passes(n->Handle(), item)) &&
                                   (!fileTest || filePasses(item)) && (!FTagFilterOn || tagPasses(item));
                 S.vstLangs.SetVisible(n->Handle(), pass);
                 S.vstLangs.SetDisabled(n->Handle(), !pass);
