@@ -81,6 +81,9 @@ QString msg_srcfiles_changed1 = QStringLiteral("Some of the source files have be
 QString msg_srcfiles_changed2 = QStringLiteral("Some of the source files have been modified.\\nReload your project, so the changes can take effect.");
 QString msg_badaddedid = QStringLiteral("The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\".");
 QString msg_replskipped = QStringLiteral("Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\".");
+QString msg_badfilterlabel = QStringLiteral("A filter label must not contain \"=\" nor begin with \";\" or \"[\".");
+QString msg_badfiltertext = QStringLiteral("A search text saved as a filter must not contain \",\".");
+QString msg_badformname = QStringLiteral("A form or component name must not contain \".\".");
 
 const std::vector<TLangConstInfo> &LangConstsTable()
 {
@@ -157,6 +160,9 @@ const std::vector<TLangConstInfo> &LangConstsTable()
         {"msg_srcfiles_changed2", &msg_srcfiles_changed2, u"Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
         {"msg_badaddedid", &msg_badaddedid, u"The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\"."},
         {"msg_replskipped", &msg_replskipped, u"Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\"."},
+        {"msg_badfilterlabel", &msg_badfilterlabel, u"A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
+        {"msg_badfiltertext", &msg_badfiltertext, u"A search text saved as a filter must not contain \",\"."},
+        {"msg_badformname", &msg_badformname, u"A form or component name must not contain \".\"."},
     };
     return table;
 }

@@ -128,6 +128,9 @@ TEST_F(LangConsts, EveryTextWithItsEnglishDefault)
         {"msg_srcfiles_changed2", "Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
         {"msg_badaddedid", "The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\"."},
         {"msg_replskipped", "Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\"."},
+        {"msg_badfilterlabel", "A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
+        {"msg_badfiltertext", "A search text saved as a filter must not contain \",\"."},
+        {"msg_badformname", "A form or component name must not contain \".\"."},
     };
     const auto &table = LangConstsTable();
     ASSERT_EQ(table.size(), std::size(expected));
