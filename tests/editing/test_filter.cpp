@@ -1,6 +1,6 @@
 // The item filter: each input alone and combined, with hidden columns,
 // the focus rules, the status and reset, and the focus-only mode.
-#include "EditingFixture.h"
+#include "navigator_fixture.h"
 
 #include "editing/CellText.h"
 #include "editing/SyncStates.h"
@@ -10,11 +10,11 @@
 
 namespace {
 
-struct TFilterProject : TEditingFixture
+struct TFilterProject : TNavigatorFixture
 {
     void SetUp() override
     {
-        TEditingFixture::SetUp();
+        TNavigatorFixture::SetUp();
         CurrentProject.ShowSrcSyncInfos = true;
         const TNodeHandle p1 = Add("TForm1.Button1.Caption", likProperty, "OK", "");
         S.Item(p1)->SourceValue = "Ok";

@@ -1,6 +1,6 @@
 // The navigator's tree as items come and go, its look-ups, display and
 // renaming.
-#include "EditingFixture.h"
+#include "navigator_fixture.h"
 
 #include "core/LangConsts.h"
 
@@ -11,11 +11,11 @@ namespace {
 struct TNodeCase
 {
     const char *name;
-    std::function<void(TEditingFixture &)> steps;
+    std::function<void(TNavigatorFixture &)> steps;
     const char *dump;
 };
 
-class NavigatorNodes : public TEditingFixture, public ::testing::WithParamInterface<TNodeCase>
+class NavigatorNodes : public TNavigatorFixture, public ::testing::WithParamInterface<TNodeCase>
 {
 };
 
@@ -27,30 +27,30 @@ TEST_P(NavigatorNodes, TreeFollowsItems)
 
 const TNodeCase NodeCases[] = {
     {"two properties of one component",
-     [](TEditingFixture &t) {
+     [](TNavigatorFixture &t) {
          t.Add("TForm1.Button1.Caption");
          t.Add("TForm1.Button1.Hint");
      },
      "TForm1(2)[Button1(2)]"},
     {"both deleted",
-     [](TEditingFixture &t) {
+     [](TNavigatorFixture &t) {
          t.Add("TForm1.Button1.Caption");
          t.Add("TForm1.Button1.Hint");
          t.S.DeleteItemNodes({t.Row("TForm1.Button1.Caption"), t.Row("TForm1.Button1.Hint")});
      },
      ""},
     {"one of two deleted",
-     [](TEditingFixture &t) {
+     [](TNavigatorFixture &t) {
          t.Add("TForm1.Button1.Caption");
          t.Add("TForm1.Edit1.Text");
          t.S.DeleteItemNodes({t.Row("TForm1.Button1.Caption")});
      },
      "TForm1(1)[Edit1(1)]"},
-    {"form property makes a component node", [](TEditingFixture &t) { t.Add("TForm1.Caption"); },
+    {"form property makes a component node", [](TNavigatorFixture &t) { t.Add("TForm1.Caption"); },
      "TForm1(1)[Caption(1)]"},
-    {"ID without a dot is all form", [](TEditingFixture &t) { t.Add("Lonely"); }, "Lonely(1)[]"},
+    {"ID without a dot is all form", [](TNavigatorFixture &t) { t.Add("Lonely"); }, "Lonely(1)[]"},
     {"forms and components sorted, case ignored",
-     [](TEditingFixture &t) {
+     [](TNavigatorFixture &t) {
          t.Add("tform2.b.Caption");
          t.Add("TForm1.Zed.Caption");
          t.Add("TFORM1.alpha.Caption");
@@ -58,13 +58,13 @@ const TNodeCase NodeCases[] = {
      },
      "TForm1(2)[alpha(1) Zed(1)] tform2(2)[b(2)]"},
     {"constants and messages stay out",
-     [](TEditingFixture &t) {
+     [](TNavigatorFixture &t) {
          t.Add("SHello", likConstant);
          t.Add("Some message", likMessage);
      },
      ""},
     {"ID change moves the item",
-     [](TEditingFixture &t) {
+     [](TNavigatorFixture &t) {
          const TNodeHandle row = t.Add("TForm1.Button1.Caption");
          t.Add("TForm1.Edit1.Text");
          t.S.Item(row)->ID = "TForm2.Button1.Caption";
@@ -72,7 +72,7 @@ const TNodeCase NodeCases[] = {
      },
      "TForm1(1)[Edit1(1)] TForm2(1)[Button1(1)]"},
     {"reset and attach all rebuild the nodes",
-     [](TEditingFixture &t) {
+     [](TNavigatorFixture &t) {
          t.Add("TForm1.Button1.Caption");
          t.Add("TForm1.Button1.Hint");
          t.N.ResetNavigator();
@@ -82,7 +82,7 @@ const TNodeCase NodeCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, NavigatorNodes, ::testing::ValuesIn(NodeCases));
 
-using Navigator = TEditingFixture;
+using Navigator = TNavigatorFixture;
 
 TEST_F(Navigator, FixedShapeAndTexts)
 {
@@ -216,7 +216,7 @@ struct TRenameCase
     const char *message; // part of the message shown, or empty
 };
 
-class NavigatorRename : public TEditingFixture, public ::testing::WithParamInterface<TRenameCase>
+class NavigatorRename : public TNavigatorFixture, public ::testing::WithParamInterface<TRenameCase>
 {
 };
 

@@ -1,5 +1,5 @@
 // Bookmarks, source-sync states, committing source values and the tips.
-#include "EditingFixture.h"
+#include "navigator_fixture.h"
 
 #include "editing/SyncStates.h"
 #include "editing/Tips.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-struct SyncStates : TEditingFixture
+struct SyncStates : TNavigatorFixture
 {
     QStringList Events;
     struct TEvents : IAppEvents
@@ -23,7 +23,7 @@ struct SyncStates : TEditingFixture
     } Sink;
     void SetUp() override
     {
-        TEditingFixture::SetUp();
+        TNavigatorFixture::SetUp();
         Sink.T = this;
         S.SetAppEvents(&Sink);
         CurrentProject.ShowSrcSyncInfos = true;

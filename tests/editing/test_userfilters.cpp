@@ -1,6 +1,6 @@
 // Saving the search text as a user filter: masks, refused labels and
 // texts, the user filter file and its write errors.
-#include "EditingFixture.h"
+#include "navigator_fixture.h"
 
 #include "core/LibraryFiles.h"
 #include "util/IniFiles.h"
@@ -17,13 +17,13 @@ QByteArray ReadBytes(const QString &fileName)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct UserFilters : TEditingFixture
+struct UserFilters : TNavigatorFixture
 {
     QTemporaryDir Dir;
     TAppSettings SavedSettings;
     void SetUp() override
     {
-        TEditingFixture::SetUp();
+        TNavigatorFixture::SetUp();
         SavedSettings = AppSettings;
         AppSettings.Folders.TemplatesFolder = Dir.path() + "/templates";
         QDir().mkpath(AppSettings.Folders.TemplatesFolder);
@@ -31,7 +31,7 @@ struct UserFilters : TEditingFixture
     void TearDown() override
     {
         AppSettings = SavedSettings;
-        TEditingFixture::TearDown();
+        TNavigatorFixture::TearDown();
     }
     // Saves text under label with the navigator focused on node.
     bool Save(TNodeHandle node, const QString &text, const QString &label)

@@ -13,7 +13,7 @@
 
 #include <QStringList>
 
-struct TEditingFixture : ::testing::Test
+struct TNavigatorFixture : ::testing::Test
 {
     TMainState S;
     TNavigator N{S};
