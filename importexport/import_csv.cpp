@@ -85,6 +85,8 @@ bool ImportCsvFile(TImportContext &ctx, const QString &fileName, const QString *
             continue;
         QString id = fields.front();
         const TLangItemKind kind = KindOfCsvID(id);
+        if (id.isEmpty())
+            continue; // a lone "!"
         bool added = false;
         const TNodeHandle row = s.CacheAddItemEx(kind, id, added);
         for (const auto &[column, field] : map) {
