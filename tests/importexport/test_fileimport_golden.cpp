@@ -19,7 +19,9 @@
 #include "core/LangFileList.h"
 #include "core/LangFiles.h"
 #include "core/MainState.h"
+#include "core/UserPrompts.h"
 #include "importexport/FileImport.h"
+#include "importexport/FilePrompts.h"
 #include "tests/common/MainStateTestUtil.h"
 #include "util/ErrorList.h"
 #include "util/FileUtilsEx.h"
@@ -247,6 +249,70 @@ INSTANTIATE_TEST_SUITE_P(Import, TGoldenImport, ::testing::ValuesIn(Cases()),
                              name.replace(u'-', u'_');
                              return name.toStdString();
                          });
+
+// The command through its dialog: the scripts' filters stand before the
+// last entry, the chosen filter decides, an error is shown with its file
+// and line.
+TEST(ImportCommand, DialogFiltersAndErrors)
+{
+    TMainState s;
+    TLangFileListLink links(s);
+    s.SetLangFileListLink(&links);
+    TFileImport imp(s);
+    TScriptedFileDialogPrompts dialog;
+    TCannedScriptRunner runner;
+    TScriptedUserPrompts prompts;
+    TUserPromptsScope scope(&prompts);
+    imp.FilePrompts = &dialog;
+    imp.ScriptRunner = &runner;
+    imp.ExtrasFolder = CaseRoot() + QStringLiteral("script-chosen-filter/extras");
+
+    EXPECT_FALSE(imp.acImportEnabled()) << "no language column";
+    EXPECT_FALSE(imp.acImportExecute());
+    EXPECT_TRUE(dialog.LastFilters.isEmpty()) << "no dialog shown";
+
+    s.AddLangColumn("en", "English", false, false);
+    EXPECT_TRUE(imp.acImportEnabled());
+    EXPECT_FALSE(imp.acImportEnabled(true)) << "a cell is being edited";
+
+    dialog.Accept = false;
+    EXPECT_FALSE(imp.acImportExecute());
+    ASSERT_GE(dialog.LastFilters.size(), 3);
+    EXPECT_EQ(dialog.LastFilters.back(), "All files (*.*) (*)");
+    EXPECT_EQ(dialog.LastFilters[dialog.LastFilters.size() - 2], "Foo files (*.foo)");
+    EXPECT_EQ(dialog.LastTitle, imp.acImportHint);
+    EXPECT_EQ(imp.Filter, TFileImport::DefaultFilter()) << "the own filter stays as it was";
+
+    dialog.Accept = true;
+    dialog.ChosenFilter = int(dialog.LastFilters.size()) - 2;
+    dialog.Files = {CaseRoot() + QStringLiteral("script-chosen-filter/data.foo")};
+    EXPECT_TRUE(imp.acImportExecute());
+    EXPECT_TRUE(s.FindItemByID("@Foo.S1"));
+    EXPECT_EQ(imp.ImportedCount(), 1);
+    EXPECT_TRUE(CurrentProject.Modified);
+
+    // Without an engine no script is listed.
+    struct TNoEngine : TCannedScriptRunner
+    {
+        bool ScriptEngineAvailable() override { return false; }
+    } none;
+    imp.ScriptRunner = &none;
+    dialog.Accept = false;
+    imp.acImportExecute();
+    EXPECT_FALSE(dialog.LastFilters.contains("Foo files (*.foo)"));
+    EXPECT_TRUE(none.Runs.isEmpty());
+
+    dialog.Accept = true;
+    dialog.ChosenFilter = 0;
+    dialog.Files = {CaseRoot() + QStringLiteral("error-stops/bad.lfm"), CaseRoot() + QStringLiteral("error-stops/c.csv")};
+    EXPECT_FALSE(imp.acImportExecute());
+    ASSERT_EQ(prompts.Asked.size(), 1u);
+    EXPECT_EQ(prompts.Asked[0].dialogType, TMsgDlgType::mtError);
+    EXPECT_TRUE(prompts.Asked[0].text.contains("bad.lfm")) << prompts.Asked[0].text.toStdString();
+    EXPECT_TRUE(prompts.Asked[0].text.contains("line 2")) << prompts.Asked[0].text.toStdString();
+    EXPECT_FALSE(s.FindItemByID("C")) << "the command stopped";
+    CurrentProject.Modified = false;
+}
 
 TEST(SplitFilterTail, Cases)
 {
