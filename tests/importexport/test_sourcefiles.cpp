@@ -69,6 +69,7 @@ struct TSourceFilesTest : ::testing::Test
     {
         S.SetAppEvents(nullptr);
         CurrentProject.FileName = PreviousProject;
+        CurrentProject.Modified = false;
         ClassLibraryVCL.Clear();
     }
     QString Write(const QString &name, const QByteArray &data)
@@ -350,4 +351,44 @@ TEST(DialogFilter, PairsBecomeQtNameFilters)
               (QStringList{"Forms (*.dfm) (*.dfm *.lfm)", "All files (*.*) (*)"}));
     EXPECT_EQ(GetFilterMask("A|*.a|B|*.b", "B"), "*.b");
     EXPECT_TRUE(GetFilterMask("A|*.a", "C").isEmpty());
+}
+
+// Opening a project loads its source files through the project link; the
+// errors of the batch come back with the opening's.
+TEST_F(TSourceFilesTest, OpeningAProjectLoadsItsSourceFiles)
+{
+    struct TLink : IProjectLink
+    {
+        TSourceFiles *Files = nullptr;
+        void LoadSourceFile(TNodeHandle row, TErrorList &errors) override { Files->LoadSourceFile(row, &errors); }
+    } link;
+    link.Files = &Files;
+    S.SetProjectLink(&link);
+    CurrentProject.Modified = false;
+    Unit("src/Unit1.pas", "SHello", "Hello");
+    Write("src/Bad.lfm", "object F: TForm1\n  Caption = 'open\nend\n");
+    const QString project = Write("Other.zpj", "[quorvel language project]\r\n[VCL Files]\r\n0=1;src\\Unit1.pas\r\n"
+                                               "1=0;src/Bad.lfm\r\n2=1;src/Gone.pas\r\n");
+    TErrorList errors;
+    ASSERT_TRUE(S.OpenProject(project, &errors));
+    S.SetProjectLink(nullptr);
+    EXPECT_EQ(Names(), (QStringList{"Unit1.pas", "Bad.lfm", "Gone.pas"}));
+    EXPECT_EQ(ItemOf("@Unit1.SHello")->SourceValue, "Hello");
+    ASSERT_EQ(errors.Errors().size(), 1) << errors.Text().toStdString();
+    EXPECT_TRUE(errors.Errors()[0].contains("Bad.lfm"));
+    EXPECT_TRUE(Files.Hint(S.vstVCL.ChildAt(NoNode, 1)).contains("line 2"));
+    EXPECT_TRUE(S.vstVCL.Data(S.vstVCL.ChildAt(NoNode, 2))->NotFound);
+    EXPECT_EQ(S.vstVCL.CheckState(S.vstVCL.ChildAt(NoNode, 1)), TCheckState::csUncheckedNormal);
+}
+
+TEST_F(TSourceFilesTest, AddCommandTakesTheChosenFiles)
+{
+    Dialogs.Files = {Unit("a.pas", "SA", "aa"), Unit("b.pas", "SB", "bb")};
+    Files.acAddVCLExecute();
+    EXPECT_EQ(Names(), (QStringList{"a.pas", "b.pas"}));
+    EXPECT_EQ(Dialogs.LastTitle, Files.acAddVCLHint);
+    EXPECT_EQ(Dialogs.LastFilters.size(), 6) << "supported, two form kinds, two unit kinds, all files";
+    Dialogs.Accept = false;
+    Files.acAddVCLExecute();
+    EXPECT_EQ(Names().size(), 2);
 }
