@@ -143,7 +143,7 @@ bool TFileImport::ImportFiles(const QStringList &files, int filterIndex, const Q
         SetStatusPanelText(2, ItemsCountText(S));
     if (!ok && !errors)
         MessageDlgEx(QString(), errs.Text(), TMsgDlgType::mtError);
-    else if (ok && !errors && errs.HasWarnings())
+    else if (!errors && !errs.IsEmpty())
         TMainState::ShowErrorList(errs);
     return ok;
 }

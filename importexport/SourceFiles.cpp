@@ -104,6 +104,8 @@ void TSourceFiles::ApplyFilter()
 {
     if (Hooks.ApplyItemsFilter)
         Hooks.ApplyItemsFilter();
+    else
+        S.Project().ApplyItemsFilter();
 }
 
 QString TSourceFiles::LoadError(TNodeHandle node) const
@@ -346,6 +348,8 @@ void TSourceFiles::acDelVCLExecute()
     S.RecountTagUsage();
     if (Hooks.RefreshTips)
         Hooks.RefreshTips();
+    else
+        S.Project().RefreshTips();
     S.Window().ArrangeTipsPanel();
     if (Hooks.SetStatusPanelText)
         Hooks.SetStatusPanelText(2, ItemsCountText(S));

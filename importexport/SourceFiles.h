@@ -21,7 +21,8 @@
 class IFileDialogPrompts;
 class TErrorList;
 
-// What the commands need of the window; unset hooks do nothing.
+// What the commands need of the window. Unset hooks do nothing, but for
+// the filter and the tips, which then go through the project link.
 struct TSourceFilesHooks
 {
     std::function<void()> ApplyItemsFilter;
