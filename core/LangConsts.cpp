@@ -79,6 +79,8 @@ QString str_ATBtnClose = QStringLiteral("Close");
 QString str_notfound = QStringLiteral("Not found");
 QString msg_srcfiles_changed1 = QStringLiteral("Some of the source files have been modified.\\nDo you want to reload them?");
 QString msg_srcfiles_changed2 = QStringLiteral("Some of the source files have been modified.\\nReload your project, so the changes can take effect.");
+QString msg_dictfolderkept = QStringLiteral("The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder.");
+QString msg_cannotdeletefolder = QStringLiteral("The folder \"%s\" could not be deleted completely.");
 
 const std::vector<TLangConstInfo> &LangConstsTable()
 {
@@ -153,6 +155,8 @@ const std::vector<TLangConstInfo> &LangConstsTable()
         {"str_notfound", &str_notfound, u"Not found"},
         {"msg_srcfiles_changed1", &msg_srcfiles_changed1, u"Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", &msg_srcfiles_changed2, u"Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_dictfolderkept", &msg_dictfolderkept, u"The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder."},
+        {"msg_cannotdeletefolder", &msg_cannotdeletefolder, u"The folder \"%s\" could not be deleted completely."},
     };
     return table;
 }
