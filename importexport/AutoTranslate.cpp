@@ -90,6 +90,7 @@ struct TAutoTranslator::TRunGuard
         if (T.FHttp)
             T.FHttp->Disconnect();
         T.FView->PanelChanged();
+        T.FView->RunEnded();
     }
 };
 

@@ -58,6 +58,9 @@ public:
     virtual void SetProgressVisible(bool /*visible*/) {}
     // Once per item of a batch: lets the user press the stop button.
     virtual void ProcessEvents() {}
+    // A batch ended (on every way out after it started running): a window
+    // that was asked to close during the run closes now.
+    virtual void RunEnded() {}
     // The caption of the panel's head ("Automatic Translation").
     virtual QString PanelCaption() const { return QStringLiteral("Automatic Translation"); }
 };

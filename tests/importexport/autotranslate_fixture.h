@@ -56,8 +56,10 @@ public:
         if (OnProcessEvents)
             OnProcessEvents(Processed);
     }
+    void RunEnded() override { ++Ended; }
     QStringList Shown;
     int Processed = 0;
+    int Ended = 0;
     std::function<void(int)> OnProcessEvents;
 };
 

@@ -95,6 +95,7 @@ TEST_F(TAutoTranslate, EarlyExitsLeaveTheIdleState)
     Translator.acTranslateExecute();
     EXPECT_EQ(View.Shown, QStringList({"options", "focus sources"}));
     EXPECT_TRUE(Translator.Status.isEmpty());
+    EXPECT_EQ(View.Ended, 0) << "not started";
 
     Sources.Rows.front().Checked = true;
     struct TCase
@@ -116,6 +117,7 @@ TEST_F(TAutoTranslate, EarlyExitsLeaveTheIdleState)
         EXPECT_EQ(Translator.StopCaption, QStringLiteral("Close")) << c.Name;
         EXPECT_EQ(Value(S.vstLangs.GetFirst()), QString()) << c.Name;
     }
+    EXPECT_EQ(View.Ended, 2);
     S.vstLangs.SetFocusedColumn(2);
     S.vstLangs.ClearSelection();
     Translator.acTranslateExecute();

@@ -25,6 +25,14 @@ QApplication &PanelTestApp()
     return *app;
 }
 
+// With ZEL_SCREENSHOT_DIR set, the panel as a picture (for a look by eye).
+void SaveScreenshot(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w.grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+}
+
 struct TPanel : TAutoTranslateFixture
 {
     std::unique_ptr<TAutoTranslatePanel> Panel;
@@ -68,6 +76,8 @@ TEST_F(TPanel, ErrorListFocusesTheGridRow)
     EXPECT_EQ(Panel->lvATErrors->topLevelItem(0)->text(0), QStringLiteral("SNone"));
     EXPECT_EQ(Panel->lvATErrors->topLevelItem(0)->text(1), QStringLiteral("Not found"));
 
+    SaveScreenshot(*Panel, "autotranslate_info.png");
+
     Panel->lvATErrors->setFocus();
     Panel->lvATErrors->setCurrentItem(Panel->lvATErrors->topLevelItem(0));
     QTest::keyClick(Panel->lvATErrors, Qt::Key_Return);
@@ -110,6 +120,7 @@ TEST_F(TPanel, SourceListAndRules)
     EXPECT_FALSE(text2->isChecked());
     text2->trigger();
     EXPECT_TRUE(text2->isChecked());
+    SaveScreenshot(*Panel, "autotranslate_options.png");
     EXPECT_EQ(AppSettings.TransDictRules[2], 1);
 
     Panel->lvATSrc->setCurrentRow(1);
