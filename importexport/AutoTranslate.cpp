@@ -85,6 +85,8 @@ struct TAutoTranslator::TRunGuard
     }
     ~TRunGuard()
     {
+        // The pause between web requests belongs to the run.
+        AppSettings.TranslateWebSrvWait = false;
         T.FRunning = false;
         T.StopCaption = str_ATBtnClose;
         if (T.FHttp)

@@ -126,6 +126,8 @@ TEST_F(LangConsts, EveryTextWithItsEnglishDefault)
         {"str_notfound", "Not found"},
         {"msg_srcfiles_changed1", "Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", "Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_dictfolderkept", "The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder."},
+        {"msg_cannotdeletefolder", "The folder \"%s\" could not be deleted completely."},
     };
     const auto &table = LangConstsTable();
     ASSERT_EQ(table.size(), std::size(expected));

@@ -69,6 +69,7 @@ TEST_F(TAutoTranslate, BatchOutcomes)
     EXPECT_EQ(Translator.StopCaption, QStringLiteral("Close"));
     EXPECT_FALSE(Translator.Running());
     EXPECT_FALSE(IsBatchRunning());
+    EXPECT_FALSE(AppSettings.TranslateWebSrvWait) << "the pause between requests ends with the run";
     EXPECT_TRUE(CurrentProject.Modified);
     EXPECT_EQ(View.Shown.front(), QStringLiteral("info"));
     EXPECT_TRUE(Prompts.Asked.empty());
