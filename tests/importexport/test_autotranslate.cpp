@@ -231,7 +231,12 @@ TEST_F(TAutoTranslate, RowsDeletedMidRun)
     AddScriptRow(QStringLiteral("Svc"), [&](const QString &, const QString &, TranslationSource *, const QString &,
                                             QString &result, const QString &text) {
         flagSeen = IsBatchRunning();
-        reloadRefused = !Sources.LoadDictionaries();
+        QString one;
+        Sources.Selected = 0;
+        reloadRefused = !Sources.LoadDictionaries() && !Translator.acTranslateEnabled() &&
+                        !Translator.AutoTranslateItem(false, true, one, false) && !Sources.acATDnEnabled() &&
+                        !Sources.miATAPIKeyClick(QString()) && !Sources.WriteDictionaryCopy(S, {}, {}) &&
+                        !Sources.miSaveAsDictionaryClick(S);
         if (text == u"b")
             S.vstLangs.DeleteNode(rows[1]); // the row being translated
         result = text + u'!';

@@ -324,6 +324,12 @@ TEST_F(TSources, DictionaryCopyNameClash)
     // The copy of the copy is nothing.
     CurrentProject.FileName = QDir(copy).filePath("app.zpj");
     EXPECT_FALSE(Sources.WriteDictionaryCopy(S, QString(), QString(), &error));
+    CurrentProject.FileName = project;
+
+    // A language file that cannot be copied fails the copy with its name.
+    QFile::remove(langFiles[2]);
+    EXPECT_FALSE(Sources.WriteDictionaryCopy(S, QString(), QString(), &error));
+    EXPECT_TRUE(error.contains(langFiles[2])) << error;
 
     // A folder that cannot be made: the templates folder is a file.
     CurrentProject.FileName = project;
