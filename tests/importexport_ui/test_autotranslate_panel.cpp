@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -120,7 +122,26 @@ TEST_F(TPanel, SourceListAndRules)
     EXPECT_FALSE(text2->isChecked());
     text2->trigger();
     EXPECT_TRUE(text2->isChecked());
-    SaveScreenshot(*Panel, "autotranslate_options.png");
+    if (qEnvironmentVariableIsSet("ZEL_SCREENSHOT_DIR")) {
+        // The options page with the menu and its rules submenu open, drawn
+        // into one picture.
+        Panel->pumATOpt->popup(Panel->sbATRules->mapToGlobal(QPoint(0, Panel->sbATRules->height())));
+        Panel->miDictRules->popup(Panel->pumATOpt->geometry().topRight() +
+                                  QPoint(0, Panel->pumATOpt->actionGeometry(Panel->miDictRules->menuAction()).top()));
+        QApplication::processEvents();
+        const QRect panelRect(Panel->mapToGlobal(QPoint(0, 0)), Panel->size());
+        const QRect all = panelRect.united(Panel->pumATOpt->geometry()).united(Panel->miDictRules->geometry());
+        QPixmap picture(all.size());
+        picture.fill(Qt::darkGray);
+        QPainter painter(&picture);
+        painter.drawPixmap(panelRect.topLeft() - all.topLeft(), Panel->grab());
+        for (QMenu *m : {Panel->pumATOpt, Panel->miDictRules})
+            painter.drawPixmap(m->geometry().topLeft() - all.topLeft(), m->grab());
+        painter.end();
+        picture.save(QDir(qEnvironmentVariable("ZEL_SCREENSHOT_DIR")).filePath("autotranslate_options.png"));
+        Panel->miDictRules->hide();
+        Panel->pumATOpt->hide();
+    }
     EXPECT_EQ(AppSettings.TransDictRules[2], 1);
 
     Panel->lvATSrc->setCurrentRow(1);
