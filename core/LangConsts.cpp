@@ -84,6 +84,8 @@ QString msg_replskipped = QStringLiteral("Identifiers left unchanged: %d (the fi
 QString msg_badfilterlabel = QStringLiteral("A filter label must not contain \"=\" nor begin with \";\" or \"[\".");
 QString msg_badfiltertext = QStringLiteral("A search text saved as a filter must not contain \",\".");
 QString msg_badformname = QStringLiteral("A form or component name must not contain \".\".");
+QString msg_dictfolderkept = QStringLiteral("The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder.");
+QString msg_cannotdeletefolder = QStringLiteral("The folder \"%s\" could not be deleted completely.");
 
 const std::vector<TLangConstInfo> &LangConstsTable()
 {
@@ -163,6 +165,8 @@ const std::vector<TLangConstInfo> &LangConstsTable()
         {"msg_badfilterlabel", &msg_badfilterlabel, u"A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
         {"msg_badfiltertext", &msg_badfiltertext, u"A search text saved as a filter must not contain \",\"."},
         {"msg_badformname", &msg_badformname, u"A form or component name must not contain \".\"."},
+        {"msg_dictfolderkept", &msg_dictfolderkept, u"The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder."},
+        {"msg_cannotdeletefolder", &msg_cannotdeletefolder, u"The folder \"%s\" could not be deleted completely."},
     };
     return table;
 }

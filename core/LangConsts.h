@@ -83,6 +83,8 @@ extern QString msg_replskipped;
 extern QString msg_badfilterlabel;
 extern QString msg_badfiltertext;
 extern QString msg_badformname;
+extern QString msg_dictfolderkept;
+extern QString msg_cannotdeletefolder;
 
 // For each variable in order: variable := LangText(key, variable) of the
 // process-wide language manager. A key the language lacks keeps the text

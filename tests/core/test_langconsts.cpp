@@ -131,6 +131,8 @@ TEST_F(LangConsts, EveryTextWithItsEnglishDefault)
         {"msg_badfilterlabel", "A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
         {"msg_badfiltertext", "A search text saved as a filter must not contain \",\"."},
         {"msg_badformname", "A form or component name must not contain \".\"."},
+        {"msg_dictfolderkept", "The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder."},
+        {"msg_cannotdeletefolder", "The folder \"%s\" could not be deleted completely."},
     };
     const auto &table = LangConstsTable();
     ASSERT_EQ(table.size(), std::size(expected));
