@@ -32,11 +32,7 @@ TComboEditLinkEx::TComboEditLinkEx(TColor color, int dropDownCount, int initialI
 {
 }
 
-TComboEditLinkEx::~TComboEditLinkEx()
-{
-    if (FCombo && FCombo->Link == this)
-        FCombo->Link = nullptr;
-}
+TComboEditLinkEx::~TComboEditLinkEx() = default;
 
 bool TComboEditLinkEx::PrepareEdit(TVirtualTreeView *tree, TNodeHandle node, int column, QWidget *parent)
 {

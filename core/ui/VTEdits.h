@@ -20,7 +20,9 @@ class TVTComboEx : public QComboBox
     Q_OBJECT
 public:
     explicit TVTComboEx(QWidget *parent = nullptr) : QComboBox(parent) {}
-    TComboEditLinkEx *Link = nullptr;
+    // The link editing through this combo; cleared when the link goes
+    // (the link is the combo's child, so it may go while the combo does).
+    QPointer<TComboEditLinkEx> Link;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
