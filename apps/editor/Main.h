@@ -6,7 +6,8 @@
 // hand-over, close), MainWindowShell.cpp (caption, status bar, options,
 // associations, help), MainWindowLanguage.cpp (user-interface language),
 // MainWindowProjects.cpp (project commands, recent and projects lists),
-// MainWindowLists.cpp (the side lists and the items grid).
+// MainWindowLists.cpp (the side lists and the menu commands),
+// MainWindowItems.cpp (the items grid and its commands).
 #include "core/Settings.h"
 #include "core/StartUp.h"
 
@@ -31,6 +32,8 @@ class TMainWindowLinks;
 class TLangFileListLink;
 class TVirtualTreeView;
 class TProjectsTreeView;
+class TItemsGrid;
+class TMainWindowItems;
 
 class TfrmZelSuite : public QMainWindow
 {
@@ -96,7 +99,7 @@ public:
     void acMovePrjExecute(int direction);
 
     // Views and panels.
-    TVirtualTreeView *vstLangs = nullptr; // the items grid
+    TItemsGrid *vstLangs = nullptr;
     TVirtualTreeView *vstLangFiles = nullptr;
     TVirtualTreeView *vstVCL = nullptr;
     TVirtualTreeView *vstLib = nullptr;
@@ -108,6 +111,12 @@ public:
     QLabel *lbDetailCaption = nullptr;
 
     // Menus and actions.
+    QMenu *pumLangs = nullptr, *pumTags = nullptr, *pumLib = nullptr;
+    QAction *acAddTag = nullptr, *acDelTag = nullptr, *acRenTag = nullptr, *acTagColor = nullptr,
+            *acNextTagged = nullptr, *acInstLib = nullptr, *acDelLib = nullptr, *acEditLibFile = nullptr;
+    // The item commands, the clipboard and search (MainWindowItems.cpp).
+    TMainWindowItems &Items() const { return *FItems; }
+
     QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
           *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
           *miTagStyle = nullptr, *pumProjects = nullptr;
@@ -136,11 +145,14 @@ protected:
 
 private:
     friend class TMainWindowLinks;
+    friend class TMainWindowItems;
     void CreateActions();
     void CreateMenus();
     void CreatePanels();
     void CreateStatusBar();
     void ConnectLists();
+    void CreateItems();
+    void ConnectTagsAndLibs();
     void ConnectProjectsList();
     void UpdateActions();
     // The close query: the save question and "OnAppCloseQuery".
@@ -158,6 +170,7 @@ private:
     std::unique_ptr<TMainState> FState;
     std::unique_ptr<TMainWindowLinks> FLinks;
     std::unique_ptr<TLangFileListLink> FLangFileLink;
+    std::unique_ptr<TMainWindowItems> FItems;
     std::unique_ptr<TSettingsFile> FSettings;
     TMenuOptions FOptions;
     QStringList FRecent;

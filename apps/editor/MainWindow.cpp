@@ -1,11 +1,15 @@
 // Building the main window: actions, menus, panels, status bar.
 #include "Main.h"
+#include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "ProjectsTreeView.h"
 
+#include "controls/QvGraphUtils.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
 #include "core/ProjectsList.h"
+#include "editing/ui/ItemCommandActions.h"
+#include "editing/ui/ItemsGrid.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -75,12 +79,17 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
             FStatusPanels[panel]->setText(text);
     };
     LangFileListHooks().HideStatusProgress = [this] { SetStatusProgress(-1); };
+    // The painted colours follow the palette.
+    LoadSystemColors(QApplication::palette());
+    FItems = std::make_unique<TMainWindowItems>(*this);
 
     CreateActions();
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
     ConnectLists();
+    CreateItems();
+    ConnectTagsAndLibs();
     OptionsToMenu();
 
     // The first tabs of both panels.
@@ -113,6 +122,7 @@ TfrmZelSuite::~TfrmZelSuite()
 {
     // The views go before the trees they show.
     delete takeCentralWidget();
+    FItems.reset();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
     FState->SetProjectLink(nullptr);
@@ -185,17 +195,17 @@ void TfrmZelSuite::CreateMenus()
 
     miEdit = menuBar()->addMenu(tr("&Edit"));
     miEdit->setObjectName(QStringLiteral("miEdit"));
-    for (const auto &[name, caption] :
-         std::initializer_list<std::pair<const char *, QString>>{{"acInsert", tr("&Insert item")},
-                                                                 {"acDuplicate", tr("&Duplicate item")},
-                                                                 {"acDelete", tr("De&lete items")},
-                                                                 {"acEdit", tr("&Edit item")},
-                                                                 {"acCopy", tr("&Copy")},
-                                                                 {"acPaste", tr("&Paste")},
-                                                                 {"acFind", tr("&Find...")},
-                                                                 {"acReplace", tr("&Replace...")},
-                                                                 {"acTranslate", tr("&Translate")}})
-        miEdit->addAction(Later(this, name, caption));
+    TItemCommandActions &ia = *FItems->Actions;
+    for (QAction *a : {ia.acInsert, ia.acEdit, ia.acDuplicate, ia.acDelete, ia.acClear})
+        miEdit->addAction(a);
+    miEdit->addSeparator();
+    for (QAction *a : {ia.acCut, ia.acCopy, ia.acCopyAsText, ia.acPaste, ia.acPasteByIDs, ia.acPasteByRows})
+        miEdit->addAction(a);
+    miEdit->addSeparator();
+    for (QAction *a : {ia.acSearch, ia.acReplace, ia.acSearchNext})
+        miEdit->addAction(a);
+    miEdit->addSeparator();
+    miEdit->addAction(Later(this, "acTranslate", tr("&Translate")));
 
     miProject = menuBar()->addMenu(tr("&Project"));
     miProject->setObjectName(QStringLiteral("miProject"));
@@ -311,13 +321,9 @@ void TfrmZelSuite::CreatePanels()
     lay->addWidget(vstProjects);
     ptProject->addTab(projectsPage, tr("Projects"));
 
-    vstLangs = new TVirtualTreeView(&s.vstLangs, this);
+    vstLangs = new TItemsGrid(s, this);
     vstLangs->setObjectName(QStringLiteral("vstLangs"));
-    vstLangs->setRootIsDecorated(false);
     vstLangs->setUniformRowHeights(true);
-    vstLangs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vstLangs->setAlternatingRowColors(true);
-    vstLangs->header()->setStretchLastSection(false);
 
     auto *detail = new QWidget(this);
     auto *dl = new QVBoxLayout(detail);

@@ -6,6 +6,7 @@
 #include "core/LangConsts.h"
 #include "core/MainState.h"
 #include "core/UserPrompts.h"
+#include "editing/ui/ItemsGrid.h"
 #include "platform/dialogs/FolderDialogs.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
 #include "util/RegUtils.h"
@@ -150,9 +151,7 @@ void TfrmZelSuite::OptionsToMenu()
         styles[o.TagStyle]->setChecked(true);
     FState->SaveUtf8 = o.SaveUtf8;
     FState->SaveByIDs = o.SaveByIDs;
-    vstLangs->setEditTriggers(o.EditOnType ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                                                 QAbstractItemView::EditKeyPressed
-                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    vstLangs->SetEditOnType(o.EditOnType);
 }
 
 void TfrmZelSuite::MenuToOptions()
