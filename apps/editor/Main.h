@@ -24,7 +24,7 @@ class QLocalServer;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTabWidget;
+class TQvTabControl;
 class QTimer;
 class QToolButton;
 class TMainState;
@@ -105,8 +105,10 @@ public:
     TVirtualTreeView *vstLib = nullptr;
     TVirtualTreeView *vstTags = nullptr;
     TProjectsTreeView *vstProjects = nullptr;
-    QTabWidget *ptProject = nullptr;
-    QTabWidget *ptDetail = nullptr;
+    // Tabs of the project panel: 0 languages, 1 sources, 2 projects,
+    // 3 tags, 4 libraries.
+    TQvTabControl *ptProject = nullptr;
+    TQvTabControl *ptDetail = nullptr;
     QSplitter *splMain = nullptr;
     QLabel *lbDetailCaption = nullptr;
 
@@ -161,6 +163,8 @@ private:
     void ReadPlacement();
     TMainFormPlacement CurrentPlacement() const;
     void CheckLanguageEntry(const QString &code);
+    // The tab captions from their pages' (translated) titles.
+    void SyncTabCaptions();
     // Tag titles and notes from the language's "ZEL_TAG_" texts.
     void ApplyTagTexts(const QList<QPair<QString, QString>> &constants);
     void RebuildRecentMenus();

@@ -5,6 +5,7 @@
 #include "ProjectsTreeView.h"
 
 #include "controls/QvGraphUtils.h"
+#include "controls/QvTabCollection.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
 #include "core/ProjectsList.h"
@@ -20,7 +21,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -93,8 +94,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     OptionsToMenu();
 
     // The first tabs of both panels.
-    ptProject->setCurrentIndex(0);
-    ptDetail->setCurrentIndex(0);
+    ptProject->SetTabIndex(0);
 
     FState->CloseProject(false);
     LoadRecentList();
@@ -264,6 +264,14 @@ void TfrmZelSuite::CreateMenus()
         b->setPopupMode(QToolButton::MenuButtonPopup);
     tb->addAction(acSave);
     tb->addAction(acClose);
+    tb->addSeparator();
+    tb->addAction(ia.acInsert);
+    if (auto *b = qobject_cast<QToolButton *>(tb->widgetForAction(ia.acInsert)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    for (QAction *a : {ia.acEdit, ia.acDelete})
+        tb->addAction(a);
+    tb->addSeparator();
+    tb->addAction(ia.acSearch);
 
     pumProjects = new QMenu(this);
     pumProjects->setObjectName(QStringLiteral("pumProjects"));
@@ -300,14 +308,6 @@ void TfrmZelSuite::CreatePanels()
     vstLib->setHeaderHidden(true);
     vstProjects->setHeaderHidden(true);
 
-    ptProject = new QTabWidget(this);
-    ptProject->setObjectName(QStringLiteral("ptProject"));
-    ptProject->setUsesScrollButtons(false);
-    ptProject->setElideMode(Qt::ElideRight);
-    ptProject->addTab(vstLangFiles, tr("Languages"));
-    ptProject->addTab(vstVCL, tr("Sources"));
-    ptProject->addTab(vstLib, tr("Libraries"));
-    ptProject->addTab(vstTags, tr("Tags"));
     auto *projectsPage = new QWidget(this);
     projectsPage->setObjectName(QStringLiteral("tsProjects"));
     auto *lay = new QVBoxLayout(projectsPage);
@@ -319,7 +319,54 @@ void TfrmZelSuite::CreatePanels()
         ptb->addAction(a);
     lay->addWidget(ptb);
     lay->addWidget(vstProjects);
-    ptProject->addTab(projectsPage, tr("Projects"));
+
+    // The project panel: a strip on its right side with vertical captions
+    // under small images, one tab per list.
+    ptProject = new TQvTabControl(this);
+    ptProject->setObjectName(QStringLiteral("ptProject"));
+    ptProject->SetTabOrientation(toRight);
+    ptProject->SetTextOrientation(orVertical);
+    ptProject->SetImagePosition(ipTop);
+    ptProject->SetImageMargin(1);
+    ptProject->SetTabWidth(24);
+    ptProject->SetMarginStart(25);
+    ptProject->SetTabHints(true);
+    ptProject->SetHotTrackColor(clHighlight);
+    ptProject->SetEnlargeCurrentTab(false);
+    ptProject->SetShowFullFrame(false);
+    ptProject->SetShowShadow(false);
+    ptProject->SetUseGradients(false);
+    ptProject->SetColor(clWindow);
+    ptProject->SetBackgroundColor(clBtnFace);
+    ptProject->TabColors().SetUnselected(clBtnFace);
+    ptProject->SetTabStyle(tsModernRounded);
+    // Owned by the window: the tab control goes first.
+    auto *images = new TQvImageList(QSize(16, 16), this);
+    const QStyle::StandardPixmap glyphs[] = {QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView,
+                                             QStyle::SP_DirIcon, QStyle::SP_FileDialogInfoView,
+                                             QStyle::SP_DriveHDIcon};
+    for (QStyle::StandardPixmap g : glyphs)
+        images->Add(style()->standardIcon(g).pixmap(16, 16));
+    ptProject->SetImages(images);
+    // The page's window title holds its caption, so that the language
+    // files translate it like any other caption (SyncTabCaptions).
+    const std::pair<QWidget *, QString> pages[] = {{vstLangFiles, tr("Languages")},
+                                                   {vstVCL, tr("Sources")},
+                                                   {projectsPage, tr("Projects")},
+                                                   {vstTags, tr("Tags")},
+                                                   {vstLib, tr("Libraries")}};
+    ptProject->Tabs().BeginUpdate();
+    int image = 0;
+    for (const auto &[page, caption] : pages) {
+        page->setParent(ptProject);
+        page->setWindowTitle(caption);
+        TQvTabCollectionItem &tab = ptProject->Tabs().Add();
+        tab.SetCaption(caption);
+        tab.SetHint(caption);
+        tab.SetImageIndex(image++);
+        tab.SetControl(page);
+    }
+    ptProject->Tabs().EndUpdate();
 
     vstLangs = new TItemsGrid(s, this);
     vstLangs->setObjectName(QStringLiteral("vstLangs"));
@@ -336,14 +383,33 @@ void TfrmZelSuite::CreatePanels()
     lbDetailCaption->setFont(f);
     dl->addWidget(lbDetailCaption);
     dl->addWidget(vstLangs);
-    ptDetail = new QTabWidget(this);
+    // The detail panel below the grid: a strip at the bottom; hidden
+    // until a page of its own is shown.
+    ptDetail = new TQvTabControl(this);
     ptDetail->setObjectName(QStringLiteral("ptDetail"));
-    ptDetail->addTab(detail, tr("Items"));
+    ptDetail->SetTabOrientation(toBottom);
+    ptDetail->SetTabHeight(19);
+    ptDetail->SetMarginStart(4);
+    ptDetail->SetHotTrackColor(clHighlight);
+    ptDetail->SetEnlargeCurrentTab(false);
+    ptDetail->SetShowFullFrame(false);
+    ptDetail->SetShowShadow(false);
+    ptDetail->SetUseGradients(false);
+    ptDetail->SetColor(clWindow);
+    ptDetail->SetBackgroundColor(clBtnFace);
+    ptDetail->TabColors().SetUnselected(clBtnFace);
+    ptDetail->SetTabStyle(tsModernRounded);
+    ptDetail->hide();
+    auto *splDetail = new QSplitter(Qt::Vertical, this);
+    splDetail->setObjectName(QStringLiteral("splDetail"));
+    splDetail->addWidget(detail);
+    splDetail->addWidget(ptDetail);
+    splDetail->setStretchFactor(0, 1);
 
     splMain = new QSplitter(Qt::Horizontal, this);
     splMain->setObjectName(QStringLiteral("splMain"));
     splMain->addWidget(ptProject);
-    splMain->addWidget(ptDetail);
+    splMain->addWidget(splDetail);
     splMain->setStretchFactor(1, 1);
     splMain->setSizes({370, 830});
     setCentralWidget(splMain);

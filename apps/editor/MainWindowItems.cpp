@@ -85,7 +85,7 @@ void TfrmZelSuite::CreateItems()
     vstLangs->EmptyTexts.NewActionHint = acNew->statusTip();
     vstLangs->EmptyTexts.AddLangCaption = acNewFile->text();
     vstLangs->OnProgressText = [this]() -> QString {
-        return FProgress && FProgress->value() > 0 && FStatusPanels[0] ? FStatusPanels[0]->text() : QString();
+        return FProgress && FProgress->isTextVisible() && FProgress->value() < 100 && FStatusPanels[0] ? FStatusPanels[0]->text() : QString();
     };
     vstLangs->OnItemDialog = [this, &s](TNodeHandle row, int column) {
         s.vstLangs.SetFocusedNode(row);

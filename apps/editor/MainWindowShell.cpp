@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "MainWindowLinks.h"
 
+#include "controls/QvTabCollection.h"
 #include "core/LangConsts.h"
 #include "core/MainState.h"
 #include "core/UserPrompts.h"
@@ -23,7 +24,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusTipEvent>
-#include <QTabWidget>
 #include <QUrl>
 
 #include <exception>
@@ -346,7 +346,7 @@ void TMainWindowLinks::UpdateMainCaption()
 
 void TMainWindowLinks::ShowFirstProjectTab()
 {
-    W.ptProject->setCurrentIndex(0);
+    W.ptProject->SetTabIndex(0);
 }
 
 void TMainWindowLinks::AddRecentFile(const QString &fileName, bool remove)

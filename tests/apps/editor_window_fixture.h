@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "ProjectsTreeView.h"
 
+#include "controls/QvTabCollection.h"
 #include "core/GlobalDefs.h"
 #include "core/LangConsts.h"
 #include "core/MainState.h"

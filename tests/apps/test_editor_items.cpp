@@ -231,6 +231,13 @@ TEST_F(ItemsFixture, SaveWritesTheConstantsUnitAndTheTagAndLibraryCommands)
     EXPECT_TRUE(S().FindTagNode("reviewed"));
     EXPECT_TRUE(W->acDelTag->isEnabled());
 
+    // The project panel's tabs switch its pages.
+    ASSERT_EQ(W->ptProject->Tabs().Count(), 5);
+    EXPECT_EQ(W->ptProject->Tabs().Items(3).Caption(), "Tags");
+    W->ptProject->SetTabIndex(4);
+    EXPECT_TRUE(W->vstLib->isVisible());
+    EXPECT_FALSE(W->vstTags->isVisible());
+
     QMenu *libs = W->findChild<QMenu *>("pumLib");
     ASSERT_NE(libs, nullptr);
     EXPECT_TRUE(libs->actions().contains(W->acInstLib));

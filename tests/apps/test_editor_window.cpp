@@ -286,7 +286,7 @@ TEST_F(WindowFixture, FileAssociationsAfterTheQuestion)
 TEST_F(WindowFixture, ProjectsListDropPositionsAndARefusedMove)
 {
     Start({Demo});
-    W->ptProject->setCurrentIndex(4);
+    W->ptProject->SetTabIndex(2);
     TMainState &s = W->State();
     W->acAddPrjCurr->trigger();
     W->acAddPrjFld->trigger(); // a folder after the project entry
@@ -315,7 +315,7 @@ TEST_F(WindowFixture, TypingInTheProjectsListSearchesTitles)
     TMainState &s = W->State();
     s.vstProjects.SetFocusedNode(NoNode);
     W->acAddPrjFld->trigger();
-    W->ptProject->setCurrentIndex(4);
+    W->ptProject->SetTabIndex(2);
     W->vstProjects->setFocus();
     QTest::keyClicks(W->vstProjects, "de");
     EXPECT_EQ(W->StatusPanelText(0), "Searching for: de");
