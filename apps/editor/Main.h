@@ -115,7 +115,7 @@ public:
     // Menus and actions.
     QMenu *pumLangs = nullptr, *pumTags = nullptr, *pumLib = nullptr;
     QAction *acAddTag = nullptr, *acDelTag = nullptr, *acRenTag = nullptr, *acTagColor = nullptr,
-            *acNextTagged = nullptr, *acInstLib = nullptr, *acDelLib = nullptr, *acEditLibFile = nullptr;
+            *acNextTagged = nullptr, *acToggleTagTranslate = nullptr, *acClearItemTags = nullptr, *acInstLib = nullptr, *acDelLib = nullptr, *acEditLibFile = nullptr;
     // The item commands, the clipboard and search (MainWindowItems.cpp).
     TMainWindowItems &Items() const { return *FItems; }
 
@@ -155,6 +155,8 @@ private:
     void ConnectLists();
     void CreateItems();
     void ConnectTagsAndLibs();
+    // The tag-assignment sub-menu for the grid's focused cell.
+    void BuildTagAssignMenu(QMenu *menu);
     void ConnectProjectsList();
     void UpdateActions();
     // The close query: the save question and "OnAppCloseQuery".

@@ -59,6 +59,8 @@ void TfrmZelSuite::UpdateActions()
             a->setEnabled(tag);
         acDelLib->setEnabled(s.acDelLibEnabled());
         acEditLibFile->setEnabled(s.acEditLibFileEnabled());
+        acToggleTagTranslate->setEnabled(s.CanToggleTagTranslate());
+        acClearItemTags->setEnabled(s.CanClearItemTags());
     }
 }
 

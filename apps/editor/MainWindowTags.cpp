@@ -2,6 +2,9 @@
 // double clicks.
 #include "Main.h"
 
+#include "ProjectsTreeView.h"
+
+#include "controls/QvTabCollection.h"
 #include "core/MainState.h"
 #include "editing/ui/ItemsGrid.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
@@ -119,7 +122,57 @@ void TfrmZelSuite::ConnectTagsAndLibs()
             s.acEditLibFileExecute();
     });
 
-    // The project menu reaches both lists too.
+    // Tags on the grid's items: the assignment sub-menu (rebuilt when it
+    // opens, for the focused cell), toggle "translate" and clear, in the
+    // Edit menu and the grid's menu.
+    acToggleTagTranslate = ListAction(this, "acToggleTagTranslate", tr("Toggle \"translate\" tag"));
+    acToggleTagTranslate->setShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_T));
+    acClearItemTags = ListAction(this, "acClearItemTags", tr("Clear item tags"));
+    acClearItemTags->setShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_C));
+    connect(acToggleTagTranslate, &QAction::triggered, this, [this, &s] {
+        s.ToggleTagTranslate();
+        vstLangs->viewport()->update();
+        UpdateActions();
+    });
+    connect(acClearItemTags, &QAction::triggered, this, [this, &s] {
+        s.ClearItemTags();
+        vstLangs->viewport()->update();
+        UpdateActions();
+    });
+    for (QMenu *menu : {miEdit, pumLangs}) {
+        menu->addSeparator();
+        QMenu *assign = menu->addMenu(tr("Tags"));
+        assign->setObjectName(menu == miEdit ? QStringLiteral("miEditTags") : QStringLiteral("miTagAssign"));
+        connect(menu, &QMenu::aboutToShow, this, [this, assign] { BuildTagAssignMenu(assign); });
+        menu->addAction(acToggleTagTranslate);
+        menu->addAction(acClearItemTags);
+    }
+
+    // The project menu shows each tab of the project panel and focuses its
+    // list; it reaches the tags and libraries commands too.
+    QMenu *show = miProject->addMenu(tr("Show"));
+    show->setObjectName(QStringLiteral("miShow"));
+    const std::pair<const char *, QWidget *> shows[] = {{"miShowLangFiles", vstLangFiles},
+                                                        {"miShowVCLFiles", vstVCL},
+                                                        {"miShowProjects", vstProjects},
+                                                        {"miShowTags", vstTags},
+                                                        {"miShowLibs", vstLib}};
+    for (int i = 0; i < 5; ++i) {
+        QAction *a = show->addAction(ptProject->Tabs().Items(i).Caption());
+        a->setObjectName(QString::fromLatin1(shows[i].first));
+        QWidget *list = shows[i].second;
+        connect(a, &QAction::triggered, this, [this, i, list] {
+            ptProject->SetTabIndex(i);
+            if (list->isVisible() && list->focusPolicy() != Qt::NoFocus)
+                list->setFocus();
+        });
+    }
+    connect(show, &QMenu::aboutToShow, this, [this, show] {
+        const QList<QAction *> entries = show->actions();
+        for (int i = 0; i < entries.size() && i < ptProject->Tabs().Count(); ++i)
+            entries[i]->setText(ptProject->Tabs().Items(i).Caption());
+    });
+
     QMenu *tags = miProject->addMenu(tr("Tags"));
     tags->setObjectName(QStringLiteral("miTags"));
     tags->addActions(pumTags->actions());
@@ -127,4 +180,24 @@ void TfrmZelSuite::ConnectTagsAndLibs()
     libs->setObjectName(QStringLiteral("miLibs"));
     libs->addActions(pumLib->actions());
     UpdateActions();
+}
+
+void TfrmZelSuite::BuildTagAssignMenu(QMenu *menu)
+{
+    TMainState &s = *FState;
+    menu->clear();
+    const int column = s.vstLangs.FocusedColumn();
+    for (const TItemTagState &t : s.ListItemTagStates(s.vstLangs.Data(s.vstLangs.FocusedNode()), column)) {
+        QAction *a = menu->addAction(t.Title);
+        a->setCheckable(true);
+        a->setChecked(t.On);
+        const TNodeHandle tag = t.Tag;
+        const bool remove = t.On;
+        connect(a, &QAction::triggered, this, [this, &s, tag, remove] {
+            s.AssignTagToItems(tag, remove);
+            vstLangs->viewport()->update();
+            UpdateActions();
+        });
+    }
+    menu->setEnabled(!menu->isEmpty());
 }

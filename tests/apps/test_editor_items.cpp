@@ -1,7 +1,7 @@
 // The items grid and its commands in the editor's window: edit on type,
 // the Edit menu's keys, the item dialog, the clipboard with form text,
-// the find dialog, the constants unit written on save, the tags and
-// libraries lists' commands.
+// the find dialog, the constants unit written on save, the project panel,
+// the tags and libraries commands.
 #include "editor_window_fixture.h"
 #include "MainWindowItems.h"
 #include "ProgramMain.h"
@@ -210,7 +210,7 @@ TEST_F(ItemsFixture, FindDialogFromCtrlFAndFindNextWithF3)
     d->hide();
 }
 
-TEST_F(ItemsFixture, SaveWritesTheConstantsUnitAndTheTagAndLibraryCommands)
+TEST_F(ItemsFixture, SaveWritesTheConstantsUnitAndTheSidePanelsCommandsWork)
 {
     Start({Demo});
     CurrentProject.ConstsFile = QStringLiteral("units/DemoConsts.pas");
@@ -237,6 +237,29 @@ TEST_F(ItemsFixture, SaveWritesTheConstantsUnitAndTheTagAndLibraryCommands)
     W->ptProject->SetTabIndex(4);
     EXPECT_TRUE(W->vstLib->isVisible());
     EXPECT_FALSE(W->vstTags->isVisible());
+    W->findChild<QAction *>("miShowTags")->trigger();
+    EXPECT_EQ(W->ptProject->TabIndex(), 3);
+    EXPECT_TRUE(W->vstTags->isVisible());
+
+    // The tag assignment sub-menu of the grid puts the new tag on the
+    // selected items of the focused column.
+    FocusCell("SNotFound", 2);
+    QMenu *assign = W->findChild<QMenu *>("miTagAssign");
+    ASSERT_NE(assign, nullptr);
+    emit W->pumLangs->aboutToShow();
+    auto entry = [assign]() -> QAction * {
+        for (QAction *a : assign->actions())
+            if (a->text() == "reviewed")
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_FALSE(entry()->isChecked());
+    entry()->trigger();
+    EXPECT_TRUE(S().ItemHasTag(S().vstLangs.Data(Row("SNotFound")), 2, false, "reviewed"));
+    emit W->pumLangs->aboutToShow();
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_TRUE(entry()->isChecked()) << "the entry shows the tag on the focused cell";
 
     QMenu *libs = W->findChild<QMenu *>("pumLib");
     ASSERT_NE(libs, nullptr);
