@@ -154,6 +154,7 @@ private:
     void CreateStatusBar();
     void ConnectLists();
     void CreateItems();
+    void HideEditorCommands();
     void ConnectTagsAndLibs();
     // The tag-assignment sub-menu for the grid's focused cell.
     void BuildTagAssignMenu(QMenu *menu);

@@ -91,6 +91,9 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     ConnectLists();
     CreateItems();
     ConnectTagsAndLibs();
+#ifdef ZEL_TRANSLATOR
+    HideEditorCommands();
+#endif
     OptionsToMenu();
 
     // The first tabs of both panels.
@@ -414,6 +417,26 @@ void TfrmZelSuite::CreatePanels()
     splMain->setSizes({370, 830});
     setCentralWidget(splMain);
 }
+
+#ifdef ZEL_TRANSLATOR
+// A translator works on the values only: the commands that change which
+// items the project has, the source files and the import options are
+// hidden and do nothing.
+void TfrmZelSuite::HideEditorCommands()
+{
+    TItemCommandActions &ia = *FItems->Actions;
+    for (QAction *a : {ia.acInsert, ia.acInsProp, ia.acInsConst, ia.acInsMess, ia.acDuplicate, ia.acDelete}) {
+        disconnect(a, &QAction::triggered, &ia, nullptr);
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    for (QAction *a : {miSetImportedTag, miImportOnlyToTranslate, miSolveUnknownProps, miAddMissingProps})
+        a->setVisible(false);
+    ptProject->Tabs().Items(1).SetVisible(false);
+    if (auto *show = findChild<QAction *>(QStringLiteral("miShowVCLFiles")))
+        show->setVisible(false);
+}
+#endif
 
 void TfrmZelSuite::CreateStatusBar()
 {

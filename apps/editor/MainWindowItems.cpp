@@ -36,9 +36,12 @@ TMainWindowItems::TMainWindowItems(TfrmZelSuite &window)
 {
     Commands.SetLink(this);
     Commands.SetItemDialog(&Dialog);
+#ifndef ZEL_TRANSLATOR
+    // A translator pastes values only and never writes the constants unit.
     Clipboard.SetFormTextImporter(&FormImporter);
     window.State().SetConstsUnitWriter(&ConstsWriter);
     FPreviousPrompt = SetUnknownPropsPrompt(&UnknownProps);
+#endif
     Actions = new TItemCommandActions(Commands, Clipboard, Find, &window);
 }
 
@@ -47,8 +50,10 @@ TMainWindowItems::~TMainWindowItems()
     // The find dialog of the process works on this window's search.
     if (Find.DialogCreated())
         delete TfrmFindText::Instance(Find);
+#ifndef ZEL_TRANSLATOR
     SetUnknownPropsPrompt(FPreviousPrompt);
     W.State().SetConstsUnitWriter(nullptr);
+#endif
     Commands.SetLink(nullptr);
 }
 

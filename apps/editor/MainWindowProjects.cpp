@@ -50,8 +50,14 @@ void TfrmZelSuite::UpdateActions()
     for (QAction *a : {acDelPrj, acMovePrjUp, acMovePrjDn, acMovePrjLeft, acMovePrjRight})
         a->setEnabled(s.vstProjects.IsValid(focused));
     acDelFile->setEnabled(TLangFileActions(s).acDelFileEnabled());
-    if (FItems && FItems->Actions)
-        FItems->Actions->UpdateActions();
+    if (FItems && FItems->Actions) {
+        TItemCommandActions &ia = *FItems->Actions;
+        ia.UpdateActions();
+#ifdef ZEL_TRANSLATOR
+        for (QAction *a : {ia.acInsert, ia.acInsProp, ia.acInsConst, ia.acInsMess, ia.acDuplicate, ia.acDelete})
+            a->setEnabled(false);
+#endif
+    }
     if (acDelTag) {
         const bool tag = s.vstTags.IsValid(s.vstTags.FocusedNode());
         acDelTag->setEnabled(s.acDelTagEnabled());
