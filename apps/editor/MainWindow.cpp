@@ -123,9 +123,11 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
 
 TfrmZelSuite::~TfrmZelSuite()
 {
-    // The views go before the trees they show.
-    delete takeCentralWidget();
+    disconnect(qApp, nullptr, this, nullptr);
+    // The commands go before the grid they ask, the views before the
+    // trees they show.
     FItems.reset();
+    delete takeCentralWidget();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
     FState->SetProjectLink(nullptr);

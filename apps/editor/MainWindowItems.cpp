@@ -103,6 +103,9 @@ void TfrmZelSuite::CreateItems()
     vstLangs->OnFocusChanged = [this] { UpdateActions(); };
     connect(vstLangs->TreeModel(), &TVirtualTreeModel::treeSelectionChanged, this, [this] { UpdateActions(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
+    // An in-place editor that opens or closes turns the row commands off
+    // or on (their keys would reach the grid around the editor).
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
 
     // The commands that work on the grid's rows answer their keys only
     // while the grid has the focus (Delete and Insert belong to the side

@@ -83,6 +83,14 @@ TEST_F(ItemsFixture, EditOnTypeFromTheOptionsMenuAndTheItemDialogOnDoubleClick)
     auto *editor = qobject_cast<QLineEdit *>(W->vstLangs->CellEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "x");
+    // While the editor runs, the row commands are off: Insert adds nothing.
+    EXPECT_FALSE(EditAction("acInsert")->isEnabled());
+    QTimer::singleShot(0, [] {
+        if (QWidget *d = QApplication::activeModalWidget())
+            d->close();
+    });
+    QTest::keyClick(editor, Qt::Key_Insert);
+    EXPECT_EQ(S().vstLangs.RootNodeCount(), 28);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!W->vstLangs->CellEditor());
     EXPECT_EQ(Value("SUntitled", 2), "x");
