@@ -119,6 +119,8 @@ int ProgramMain(int argc, char *argv[])
     SetUserPrompts(&QtUserPrompts());
     TQtProjectPrompts projectPrompts;
     SetProjectPrompts(&projectPrompts);
+    TQtLangFilePrompts langFilePrompts;
+    SetLangFilePrompts(&langFilePrompts);
 
     QSplashScreen splash(SplashPixmap());
     splash.show();
@@ -134,13 +136,16 @@ int ProgramMain(int argc, char *argv[])
     {
         TfrmZelSuite window(std::move(settings), &splash);
         projectPrompts.Owner = &window;
+        langFilePrompts.Owner = &window;
         // With -N a second window runs beside the first; only the first
         // one listens.
         window.StartInstanceServer(serverName);
         window.show();
         result = app.exec();
         projectPrompts.Owner = nullptr;
+        langFilePrompts.Owner = nullptr;
     }
+    SetLangFilePrompts(nullptr);
     SetProjectPrompts(nullptr);
     SetUserPrompts(nullptr);
     return result;

@@ -5,6 +5,7 @@
 #include "editor_window_fixture.h"
 #include "MainWindowItems.h"
 #include "ProgramMain.h"
+#include "ProjectDialogs.h"
 
 #include "core/LangFiles.h"
 #include "editing/Clipboard.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -272,4 +274,30 @@ TEST_F(ItemsFixture, SaveWritesTheConstantsUnitAndTheSidePanelsCommandsWork)
     QMenu *libs = W->findChild<QMenu *>("pumLib");
     ASSERT_NE(libs, nullptr);
     EXPECT_TRUE(libs->actions().contains(W->acInstLib));
+}
+
+TEST_F(ItemsFixture, LanguageFileDialogNeedsACodeAndWritesTheHeader)
+{
+    TQtLangFilePrompts prompts;
+    TLangFileInfo info;
+    info.FileID = "Demo";
+    info.Version = "1.0";
+    bool okWasOff = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (!d)
+            return;
+        auto *ok = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        okWasOff = !ok->isEnabled();
+        d->findChild<QLineEdit *>("edLangCode")->setText("it");
+        d->findChild<QLineEdit *>("edLangName")->setText("Italiano");
+        d->findChild<QCheckBox *>("cbRTL")->setChecked(true);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(prompts.EditLangFileInfo(info, true));
+    EXPECT_TRUE(okWasOff) << "no OK without a language code";
+    EXPECT_EQ(info.LangCode, "it");
+    EXPECT_EQ(info.LangName, "Italiano");
+    EXPECT_EQ(info.FileID, "Demo");
+    EXPECT_TRUE(info.BiDiRTL);
 }
