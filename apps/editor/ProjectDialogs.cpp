@@ -16,7 +16,20 @@
 
 namespace {
 QString NextFolder;
+
+// A save dialog starting at start; false when cancelled.
+bool RunSaveDialog(QWidget *owner, const QString &title, const QString &start, const QString &filter,
+                   const QString &suffix, QString &fileName)
+{
+    QFileDialog dialog(owner, title, start, QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().first();
+    return !fileName.isEmpty();
 }
+} // namespace
 
 void SetProjectDialogsFolder(const QString &folder)
 {
@@ -56,13 +69,7 @@ bool TQtProjectPrompts::OpenProjectFile(const QString &folder, QString &fileName
 
 bool TQtProjectPrompts::SaveProjectFile(QString &fileName)
 {
-    QFileDialog dialog(Owner, btn_SaveAs, fileName, QtFileFilter(ProjectFilesFilter()));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("zpj"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    fileName = dialog.selectedFiles().first();
-    return !fileName.isEmpty();
+    return RunSaveDialog(Owner, btn_SaveAs, fileName, ProjectFilesFilter(), QStringLiteral("zpj"), fileName);
 }
 
 bool TQtProjectPrompts::OpenFiles(const QString &title, const QString &filter, QStringList &fileNames)
@@ -102,13 +109,7 @@ bool TQtLangFilePrompts::OpenLangFiles(const QString &title, const QString &fold
 bool TQtLangFilePrompts::SaveLangFile(const QString &title, const QString &folder, QString &fileName)
 {
     const QString start = QFileInfo(fileName).isAbsolute() ? fileName : QDir(folder).filePath(fileName);
-    QFileDialog dialog(Owner, title, start, QtFileFilter(LangFilesFilter()));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("lng"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    fileName = dialog.selectedFiles().first();
-    return !fileName.isEmpty();
+    return RunSaveDialog(Owner, title, start, LangFilesFilter(), QStringLiteral("lng"), fileName);
 }
 
 bool TQtLangFilePrompts::EditLangFileInfo(TLangFileInfo &info, bool isNew)
