@@ -6,7 +6,8 @@
 // hand-over, close), MainWindowShell.cpp (caption, status bar, options,
 // associations, help), MainWindowLanguage.cpp (user-interface language),
 // MainWindowProjects.cpp (project commands, recent and projects lists),
-// MainWindowLists.cpp (the side lists and the items grid).
+// MainWindowLists.cpp (the side lists and the menu commands),
+// MainWindowItems.cpp (the items grid and its commands).
 #include "core/Settings.h"
 #include "core/StartUp.h"
 
@@ -23,7 +24,7 @@ class QLocalServer;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTabWidget;
+class TQvTabControl;
 class QTimer;
 class QToolButton;
 class TMainState;
@@ -31,6 +32,8 @@ class TMainWindowLinks;
 class TLangFileListLink;
 class TVirtualTreeView;
 class TProjectsTreeView;
+class TItemsGrid;
+class TMainWindowItems;
 
 class TfrmZelSuite : public QMainWindow
 {
@@ -96,18 +99,26 @@ public:
     void acMovePrjExecute(int direction);
 
     // Views and panels.
-    TVirtualTreeView *vstLangs = nullptr; // the items grid
+    TItemsGrid *vstLangs = nullptr;
     TVirtualTreeView *vstLangFiles = nullptr;
     TVirtualTreeView *vstVCL = nullptr;
     TVirtualTreeView *vstLib = nullptr;
     TVirtualTreeView *vstTags = nullptr;
     TProjectsTreeView *vstProjects = nullptr;
-    QTabWidget *ptProject = nullptr;
-    QTabWidget *ptDetail = nullptr;
+    // Tabs of the project panel: 0 languages, 1 sources, 2 projects,
+    // 3 tags, 4 libraries.
+    TQvTabControl *ptProject = nullptr;
+    TQvTabControl *ptDetail = nullptr;
     QSplitter *splMain = nullptr;
     QLabel *lbDetailCaption = nullptr;
 
     // Menus and actions.
+    QMenu *pumLangs = nullptr, *pumTags = nullptr, *pumLib = nullptr;
+    QAction *acAddTag = nullptr, *acDelTag = nullptr, *acRenTag = nullptr, *acTagColor = nullptr,
+            *acNextTagged = nullptr, *acToggleTagTranslate = nullptr, *acClearItemTags = nullptr, *acInstLib = nullptr, *acDelLib = nullptr, *acEditLibFile = nullptr;
+    // The item commands, the clipboard and search (MainWindowItems.cpp).
+    TMainWindowItems &Items() const { return *FItems; }
+
     QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
           *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
           *miTagStyle = nullptr, *pumProjects = nullptr;
@@ -136,11 +147,17 @@ protected:
 
 private:
     friend class TMainWindowLinks;
+    friend class TMainWindowItems;
     void CreateActions();
     void CreateMenus();
     void CreatePanels();
     void CreateStatusBar();
     void ConnectLists();
+    void CreateItems();
+    void HideEditorCommands();
+    void ConnectTagsAndLibs();
+    // The tag-assignment sub-menu for the grid's focused cell.
+    void BuildTagAssignMenu(QMenu *menu);
     void ConnectProjectsList();
     void UpdateActions();
     // The close query: the save question and "OnAppCloseQuery".
@@ -149,6 +166,8 @@ private:
     void ReadPlacement();
     TMainFormPlacement CurrentPlacement() const;
     void CheckLanguageEntry(const QString &code);
+    // The tab captions from their pages' (translated) titles.
+    void SyncTabCaptions();
     // Tag titles and notes from the language's "ZEL_TAG_" texts.
     void ApplyTagTexts(const QList<QPair<QString, QString>> &constants);
     void RebuildRecentMenus();
@@ -158,6 +177,7 @@ private:
     std::unique_ptr<TMainState> FState;
     std::unique_ptr<TMainWindowLinks> FLinks;
     std::unique_ptr<TLangFileListLink> FLangFileLink;
+    std::unique_ptr<TMainWindowItems> FItems;
     std::unique_ptr<TSettingsFile> FSettings;
     TMenuOptions FOptions;
     QStringList FRecent;

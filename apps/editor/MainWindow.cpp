@@ -1,11 +1,16 @@
 // Building the main window: actions, menus, panels, status bar.
 #include "Main.h"
+#include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "ProjectsTreeView.h"
 
+#include "controls/QvGraphUtils.h"
+#include "controls/QvTabCollection.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
 #include "core/ProjectsList.h"
+#include "editing/ui/ItemCommandActions.h"
+#include "editing/ui/ItemsGrid.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,7 +21,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -75,17 +80,24 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
             FStatusPanels[panel]->setText(text);
     };
     LangFileListHooks().HideStatusProgress = [this] { SetStatusProgress(-1); };
+    // The painted colours follow the palette.
+    LoadSystemColors(QApplication::palette());
+    FItems = std::make_unique<TMainWindowItems>(*this);
 
     CreateActions();
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
     ConnectLists();
+    CreateItems();
+    ConnectTagsAndLibs();
+#ifdef ZEL_TRANSLATOR
+    HideEditorCommands();
+#endif
     OptionsToMenu();
 
     // The first tabs of both panels.
-    ptProject->setCurrentIndex(0);
-    ptDetail->setCurrentIndex(0);
+    ptProject->SetTabIndex(0);
 
     FState->CloseProject(false);
     LoadRecentList();
@@ -111,7 +123,10 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
 
 TfrmZelSuite::~TfrmZelSuite()
 {
-    // The views go before the trees they show.
+    disconnect(qApp, nullptr, this, nullptr);
+    // The commands go before the grid they ask, the views before the
+    // trees they show.
+    FItems.reset();
     delete takeCentralWidget();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
@@ -185,17 +200,17 @@ void TfrmZelSuite::CreateMenus()
 
     miEdit = menuBar()->addMenu(tr("&Edit"));
     miEdit->setObjectName(QStringLiteral("miEdit"));
-    for (const auto &[name, caption] :
-         std::initializer_list<std::pair<const char *, QString>>{{"acInsert", tr("&Insert item")},
-                                                                 {"acDuplicate", tr("&Duplicate item")},
-                                                                 {"acDelete", tr("De&lete items")},
-                                                                 {"acEdit", tr("&Edit item")},
-                                                                 {"acCopy", tr("&Copy")},
-                                                                 {"acPaste", tr("&Paste")},
-                                                                 {"acFind", tr("&Find...")},
-                                                                 {"acReplace", tr("&Replace...")},
-                                                                 {"acTranslate", tr("&Translate")}})
-        miEdit->addAction(Later(this, name, caption));
+    TItemCommandActions &ia = *FItems->Actions;
+    for (QAction *a : {ia.acInsert, ia.acEdit, ia.acDuplicate, ia.acDelete, ia.acClear})
+        miEdit->addAction(a);
+    miEdit->addSeparator();
+    for (QAction *a : {ia.acCut, ia.acCopy, ia.acCopyAsText, ia.acPaste, ia.acPasteByIDs, ia.acPasteByRows})
+        miEdit->addAction(a);
+    miEdit->addSeparator();
+    for (QAction *a : {ia.acSearch, ia.acReplace, ia.acSearchNext})
+        miEdit->addAction(a);
+    miEdit->addSeparator();
+    miEdit->addAction(Later(this, "acTranslate", tr("&Translate")));
 
     miProject = menuBar()->addMenu(tr("&Project"));
     miProject->setObjectName(QStringLiteral("miProject"));
@@ -254,6 +269,14 @@ void TfrmZelSuite::CreateMenus()
         b->setPopupMode(QToolButton::MenuButtonPopup);
     tb->addAction(acSave);
     tb->addAction(acClose);
+    tb->addSeparator();
+    tb->addAction(ia.acInsert);
+    if (auto *b = qobject_cast<QToolButton *>(tb->widgetForAction(ia.acInsert)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    for (QAction *a : {ia.acEdit, ia.acDelete})
+        tb->addAction(a);
+    tb->addSeparator();
+    tb->addAction(ia.acSearch);
 
     pumProjects = new QMenu(this);
     pumProjects->setObjectName(QStringLiteral("pumProjects"));
@@ -290,14 +313,6 @@ void TfrmZelSuite::CreatePanels()
     vstLib->setHeaderHidden(true);
     vstProjects->setHeaderHidden(true);
 
-    ptProject = new QTabWidget(this);
-    ptProject->setObjectName(QStringLiteral("ptProject"));
-    ptProject->setUsesScrollButtons(false);
-    ptProject->setElideMode(Qt::ElideRight);
-    ptProject->addTab(vstLangFiles, tr("Languages"));
-    ptProject->addTab(vstVCL, tr("Sources"));
-    ptProject->addTab(vstLib, tr("Libraries"));
-    ptProject->addTab(vstTags, tr("Tags"));
     auto *projectsPage = new QWidget(this);
     projectsPage->setObjectName(QStringLiteral("tsProjects"));
     auto *lay = new QVBoxLayout(projectsPage);
@@ -309,15 +324,58 @@ void TfrmZelSuite::CreatePanels()
         ptb->addAction(a);
     lay->addWidget(ptb);
     lay->addWidget(vstProjects);
-    ptProject->addTab(projectsPage, tr("Projects"));
 
-    vstLangs = new TVirtualTreeView(&s.vstLangs, this);
+    // The project panel: a strip on its right side with vertical captions
+    // under small images, one tab per list.
+    ptProject = new TQvTabControl(this);
+    ptProject->setObjectName(QStringLiteral("ptProject"));
+    ptProject->SetTabOrientation(toRight);
+    ptProject->SetTextOrientation(orVertical);
+    ptProject->SetImagePosition(ipTop);
+    ptProject->SetImageMargin(1);
+    ptProject->SetTabWidth(24);
+    ptProject->SetMarginStart(25);
+    ptProject->SetTabHints(true);
+    ptProject->SetHotTrackColor(clHighlight);
+    ptProject->SetEnlargeCurrentTab(false);
+    ptProject->SetShowFullFrame(false);
+    ptProject->SetShowShadow(false);
+    ptProject->SetUseGradients(false);
+    ptProject->SetColor(clWindow);
+    ptProject->SetBackgroundColor(clBtnFace);
+    ptProject->TabColors().SetUnselected(clBtnFace);
+    ptProject->SetTabStyle(tsModernRounded);
+    // Owned by the window: the tab control goes first.
+    auto *images = new TQvImageList(QSize(16, 16), this);
+    const QStyle::StandardPixmap glyphs[] = {QStyle::SP_FileIcon, QStyle::SP_FileDialogDetailedView,
+                                             QStyle::SP_DirIcon, QStyle::SP_FileDialogInfoView,
+                                             QStyle::SP_DriveHDIcon};
+    for (QStyle::StandardPixmap g : glyphs)
+        images->Add(style()->standardIcon(g).pixmap(16, 16));
+    ptProject->SetImages(images);
+    // The page's window title holds its caption, so that the language
+    // files translate it like any other caption (SyncTabCaptions).
+    const std::pair<QWidget *, QString> pages[] = {{vstLangFiles, tr("Languages")},
+                                                   {vstVCL, tr("Sources")},
+                                                   {projectsPage, tr("Projects")},
+                                                   {vstTags, tr("Tags")},
+                                                   {vstLib, tr("Libraries")}};
+    ptProject->Tabs().BeginUpdate();
+    int image = 0;
+    for (const auto &[page, caption] : pages) {
+        page->setParent(ptProject);
+        page->setWindowTitle(caption);
+        TQvTabCollectionItem &tab = ptProject->Tabs().Add();
+        tab.SetCaption(caption);
+        tab.SetHint(caption);
+        tab.SetImageIndex(image++);
+        tab.SetControl(page);
+    }
+    ptProject->Tabs().EndUpdate();
+
+    vstLangs = new TItemsGrid(s, this);
     vstLangs->setObjectName(QStringLiteral("vstLangs"));
-    vstLangs->setRootIsDecorated(false);
     vstLangs->setUniformRowHeights(true);
-    vstLangs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vstLangs->setAlternatingRowColors(true);
-    vstLangs->header()->setStretchLastSection(false);
 
     auto *detail = new QWidget(this);
     auto *dl = new QVBoxLayout(detail);
@@ -330,18 +388,57 @@ void TfrmZelSuite::CreatePanels()
     lbDetailCaption->setFont(f);
     dl->addWidget(lbDetailCaption);
     dl->addWidget(vstLangs);
-    ptDetail = new QTabWidget(this);
+    // The detail panel below the grid: a strip at the bottom; hidden
+    // until a page of its own is shown.
+    ptDetail = new TQvTabControl(this);
     ptDetail->setObjectName(QStringLiteral("ptDetail"));
-    ptDetail->addTab(detail, tr("Items"));
+    ptDetail->SetTabOrientation(toBottom);
+    ptDetail->SetTabHeight(19);
+    ptDetail->SetMarginStart(4);
+    ptDetail->SetHotTrackColor(clHighlight);
+    ptDetail->SetEnlargeCurrentTab(false);
+    ptDetail->SetShowFullFrame(false);
+    ptDetail->SetShowShadow(false);
+    ptDetail->SetUseGradients(false);
+    ptDetail->SetColor(clWindow);
+    ptDetail->SetBackgroundColor(clBtnFace);
+    ptDetail->TabColors().SetUnselected(clBtnFace);
+    ptDetail->SetTabStyle(tsModernRounded);
+    ptDetail->hide();
+    auto *splDetail = new QSplitter(Qt::Vertical, this);
+    splDetail->setObjectName(QStringLiteral("splDetail"));
+    splDetail->addWidget(detail);
+    splDetail->addWidget(ptDetail);
+    splDetail->setStretchFactor(0, 1);
 
     splMain = new QSplitter(Qt::Horizontal, this);
     splMain->setObjectName(QStringLiteral("splMain"));
     splMain->addWidget(ptProject);
-    splMain->addWidget(ptDetail);
+    splMain->addWidget(splDetail);
     splMain->setStretchFactor(1, 1);
     splMain->setSizes({370, 830});
     setCentralWidget(splMain);
 }
+
+#ifdef ZEL_TRANSLATOR
+// A translator works on the values only: the commands that change which
+// items the project has, the source files and the import options are
+// hidden and do nothing.
+void TfrmZelSuite::HideEditorCommands()
+{
+    TItemCommandActions &ia = *FItems->Actions;
+    for (QAction *a : {ia.acInsert, ia.acInsProp, ia.acInsConst, ia.acInsMess, ia.acDuplicate, ia.acDelete}) {
+        disconnect(a, &QAction::triggered, &ia, nullptr);
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    for (QAction *a : {miSetImportedTag, miImportOnlyToTranslate, miSolveUnknownProps, miAddMissingProps})
+        a->setVisible(false);
+    ptProject->Tabs().Items(1).SetVisible(false);
+    if (auto *show = findChild<QAction *>(QStringLiteral("miShowVCLFiles")))
+        show->setVisible(false);
+}
+#endif
 
 void TfrmZelSuite::CreateStatusBar()
 {

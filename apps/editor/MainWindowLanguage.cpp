@@ -3,6 +3,8 @@
 // names a reading-order type of its own.)
 #include "Main.h"
 
+#include "controls/QvTabCollection.h"
+
 #include "core/LangConsts.h"
 #include "core/UserPrompts.h"
 #include "core/ui/LangQtAdapter.h"
@@ -99,10 +101,22 @@ void TfrmZelSuite::ApplyUILanguage()
     QApplication::setLayoutDirection(LanguageManager.BiDiMode() == TBiDiMode::bdRightToLeft ? Qt::RightToLeft
                                                                                             : Qt::LeftToRight);
     TranslateFormWithMessage(this);
+    SyncTabCaptions();
     FAppliedCode = LanguageManager.LanguageCode();
     CheckLanguageEntry(FAppliedCode);
     LocateHelpFile();
     UpdateMainCaption();
+}
+
+void TfrmZelSuite::SyncTabCaptions()
+{
+    for (int i = 0; i < ptProject->Tabs().Count(); ++i) {
+        TQvTabCollectionItem &tab = ptProject->Tabs().Items(i);
+        if (const QWidget *page = tab.Control(); page && !page->windowTitle().isEmpty()) {
+            tab.SetCaption(page->windowTitle());
+            tab.SetHint(page->windowTitle());
+        }
+    }
 }
 
 void TfrmZelSuite::WriteDefaultLanguageFile()

@@ -6,6 +6,7 @@
 
 #include "core/LangFileList.h"
 #include "core/MainState.h"
+#include "editing/ui/ItemsGrid.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
 
 #include <QAction>
@@ -78,32 +79,6 @@ void TfrmZelSuite::ConnectLists()
     m->OnEditing = [](TVTNode *, int column) { return column <= 0; };
     m->OnNewText = [&s](TVTNode *n, int, const QString &text) { s.RenameTag(n->Handle(), text); };
 
-    // The items grid, shown plainly: the ID, then the value of each
-    // language column.
-    m = vstLangs->TreeModel();
-    m->OnGetText = [](TVTNode *n, int column) {
-        const TLangItem &item = Rec<TLangItem>(n);
-        if (column <= 0)
-            return item.ID;
-        return size_t(column) <= item.Values.size() ? item.Values[size_t(column - 1)].Text : QString();
-    };
-    m->OnGetHint = [](TVTNode *n, int) { return Rec<TLangItem>(n).Comment; };
-    m->OnEditing = [](TVTNode *, int column) { return column > 0; };
-    m->OnNewText = [this, &s](TVTNode *n, int column, const QString &text) {
-        TLangItem &item = Rec<TLangItem>(n);
-        if (column <= 0)
-            return;
-        if (item.Values.size() < size_t(column))
-            item.Values.resize(size_t(column));
-        TLangItemTextValue &v = item.Values[size_t(column - 1)];
-        if (v.Text == text)
-            return;
-        v.Text = text;
-        if (!v.LangFile)
-            v.LangFile = s.FindValueLangFile(n->Handle(), column, QString());
-        SetModified(true);
-        UpdateActions();
-    };
     ConnectProjectsList();
     // Typing in a list searches it; the first status panel shows the text.
     for (TVirtualTreeView *v : {vstLangFiles, vstVCL, vstLib, vstTags})

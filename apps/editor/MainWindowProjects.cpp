@@ -1,11 +1,13 @@
 // Project commands, the recent list and the projects list's actions.
 #include "Main.h"
+#include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "ProjectsTreeView.h"
 
 #include "core/LangConsts.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
+#include "editing/ui/ItemCommandActions.h"
 #include "core/ProjectPrompts.h"
 #include "core/ProjectsList.h"
 #include "core/UserPrompts.h"
@@ -48,6 +50,24 @@ void TfrmZelSuite::UpdateActions()
     for (QAction *a : {acDelPrj, acMovePrjUp, acMovePrjDn, acMovePrjLeft, acMovePrjRight})
         a->setEnabled(s.vstProjects.IsValid(focused));
     acDelFile->setEnabled(TLangFileActions(s).acDelFileEnabled());
+    if (FItems && FItems->Actions) {
+        TItemCommandActions &ia = *FItems->Actions;
+        ia.UpdateActions();
+#ifdef ZEL_TRANSLATOR
+        for (QAction *a : {ia.acInsert, ia.acInsProp, ia.acInsConst, ia.acInsMess, ia.acDuplicate, ia.acDelete})
+            a->setEnabled(false);
+#endif
+    }
+    if (acDelTag) {
+        const bool tag = s.vstTags.IsValid(s.vstTags.FocusedNode());
+        acDelTag->setEnabled(s.acDelTagEnabled());
+        for (QAction *a : {acRenTag, acTagColor, acNextTagged})
+            a->setEnabled(tag);
+        acDelLib->setEnabled(s.acDelLibEnabled());
+        acEditLibFile->setEnabled(s.acEditLibFileEnabled());
+        acToggleTagTranslate->setEnabled(s.CanToggleTagTranslate());
+        acClearItemTags->setEnabled(s.CanClearItemTags());
+    }
 }
 
 // ---------------------------------------------------------------- recent list

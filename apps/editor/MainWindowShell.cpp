@@ -3,9 +3,11 @@
 #include "Main.h"
 #include "MainWindowLinks.h"
 
+#include "controls/QvTabCollection.h"
 #include "core/LangConsts.h"
 #include "core/MainState.h"
 #include "core/UserPrompts.h"
+#include "editing/ui/ItemsGrid.h"
 #include "platform/dialogs/FolderDialogs.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
 #include "util/RegUtils.h"
@@ -22,7 +24,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusTipEvent>
-#include <QTabWidget>
 #include <QUrl>
 
 #include <exception>
@@ -150,9 +151,7 @@ void TfrmZelSuite::OptionsToMenu()
         styles[o.TagStyle]->setChecked(true);
     FState->SaveUtf8 = o.SaveUtf8;
     FState->SaveByIDs = o.SaveByIDs;
-    vstLangs->setEditTriggers(o.EditOnType ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                                                 QAbstractItemView::EditKeyPressed
-                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    vstLangs->SetEditOnType(o.EditOnType);
 }
 
 void TfrmZelSuite::MenuToOptions()
@@ -347,7 +346,7 @@ void TMainWindowLinks::UpdateMainCaption()
 
 void TMainWindowLinks::ShowFirstProjectTab()
 {
-    W.ptProject->setCurrentIndex(0);
+    W.ptProject->SetTabIndex(0);
 }
 
 void TMainWindowLinks::AddRecentFile(const QString &fileName, bool remove)

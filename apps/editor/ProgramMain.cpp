@@ -23,6 +23,21 @@
 
 namespace {
 
+// Copies the files under from into to (sub-folders kept) that are not
+// there yet; what the user has is never written over.
+void CopyMissingFiles(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        if (QFileInfo::exists(target))
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
 // The examples beside the program ("examples/<name>/") are copied into
 // the examples folder on a first start, each only when it is not there.
 void InstallExamples()
@@ -32,15 +47,8 @@ void InstallExamples()
         return;
     for (const QString &name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = AppSettings.Folders.ExamplesFolder + name;
-        if (QFileInfo::exists(target))
-            continue;
-        QDirIterator it(source.filePath(name), QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString to = target + u'/' + QDir(source.filePath(name)).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(to).absolutePath());
-            QFile::copy(file, to);
-        }
+        if (!QFileInfo::exists(target))
+            CopyMissingFiles(source.filePath(name), target);
     }
 }
 
@@ -63,6 +71,13 @@ QPixmap SplashPixmap()
 }
 
 } // namespace
+
+void InstallTemplates()
+{
+    const QString source = AppInfo.ExeFolder + QStringLiteral("templates");
+    if (QFileInfo(source).isDir())
+        CopyMissingFiles(source, AppSettings.Folders.TemplatesFolder);
+}
 
 const char *MainWindowClassName()
 {
@@ -93,12 +108,19 @@ int ProgramMain(int argc, char *argv[])
     const bool firstStart = !QFileInfo::exists(AppSettings.Files.IniFile);
     settings->Load(AppSettings.Files.IniFile);
     InitUILanguage(*settings);
-    if (firstStart)
+    if (firstStart) {
         InstallExamples();
+        // The standard class library and the run-time units, each file only
+        // when the user's folder lacks it (a library the user deleted
+        // later stays deleted).
+        InstallTemplates();
+    }
 
     SetUserPrompts(&QtUserPrompts());
     TQtProjectPrompts projectPrompts;
     SetProjectPrompts(&projectPrompts);
+    TQtLangFilePrompts langFilePrompts;
+    SetLangFilePrompts(&langFilePrompts);
 
     QSplashScreen splash(SplashPixmap());
     splash.show();
@@ -114,13 +136,16 @@ int ProgramMain(int argc, char *argv[])
     {
         TfrmZelSuite window(std::move(settings), &splash);
         projectPrompts.Owner = &window;
+        langFilePrompts.Owner = &window;
         // With -N a second window runs beside the first; only the first
         // one listens.
         window.StartInstanceServer(serverName);
         window.show();
         result = app.exec();
         projectPrompts.Owner = nullptr;
+        langFilePrompts.Owner = nullptr;
     }
+    SetLangFilePrompts(nullptr);
     SetProjectPrompts(nullptr);
     SetUserPrompts(nullptr);
     return result;

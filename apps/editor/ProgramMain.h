@@ -6,3 +6,8 @@ int ProgramMain(int argc, char *argv[]);
 
 // The main window's class name, which names the single-instance socket.
 const char *MainWindowClassName();
+
+// Copies the templates beside the program ("templates/": the standard class
+// library, the list of system libraries, the run-time units) into the
+// user's templates folder, each file only when it is not there.
+void InstallTemplates();

@@ -1,106 +1,8 @@
 // The editor's main window driven offscreen: a project named on the
 // command line, a language file handed over, the modified mark, the close
 // question and the settings written at exit.
-#include "Main.h"
-#include "ProjectsTreeView.h"
+#include "editor_window_fixture.h"
 
-#include "core/GlobalDefs.h"
-#include "core/LangConsts.h"
-#include "core/MainState.h"
-#include "core/ProjectPrompts.h"
-#include "core/UserPrompts.h"
-#include "platform/vtree/ui/VirtualTreeView.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QDateTime>
-#include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMimeData>
-#include <QUrl>
-#include <QDragEnterEvent>
-#include <QTemporaryDir>
-#include <QStatusTipEvent>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
-namespace {
-
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "test_apps";
-    static char *argv[] = {name, nullptr};
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *app;
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct WindowFixture : ::testing::Test
-{
-    QTemporaryDir Dir;
-    TScriptedUserPrompts Prompts;
-    TUserPromptsScope PromptsScope{&Prompts};
-    TScriptedProjectPrompts ProjectDialogs;
-    TProjectPromptsScope ProjectDialogsScope{&ProjectDialogs};
-    std::unique_ptr<TfrmZelSuite> W;
-    QString Demo;
-
-    void SetUp() override
-    {
-        App();
-        ASSERT_TRUE(Dir.isValid());
-        qputenv("HOME", Dir.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
-        ClearProjectInfo(&CurrentProject);
-        InitGlobals({Path("bin/ZelSuite"), "ZelSuite", "ZelSuite", "1.0.0.0", {}});
-        // The example project without its French file.
-        QDir().mkpath(Path("p"));
-        for (const char *f : {"Demo.en.lng", "Demo.de.lng", "Demo.fr.lng", "Demo.zpj"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZEL_SOURCE_DIR "/examples/Demo/") + f, Path("p/") + f));
-        Demo = Path("p/Demo.zpj");
-        QByteArray zpj = ReadBytes(Demo);
-        zpj.replace("2=1;Demo.fr.lng\r\n", "");
-        QFile out(Demo);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(zpj);
-    }
-    void TearDown() override
-    {
-        W.reset();
-        ClearProjectInfo(&CurrentProject);
-    }
-    QString Path(const QString &name) const { return Dir.path() + u'/' + name; }
-
-    // The window as the program creates it, with the command line args.
-    void Start(const QStringList &args)
-    {
-        W.reset();
-        auto settings = std::make_unique<TSettingsFile>();
-        settings->Load(AppSettings.Files.IniFile);
-        InitUILanguage(*settings);
-        W = std::make_unique<TfrmZelSuite>(std::move(settings));
-        W->CommandLine().ParseCommandLine(QStringList{"ZelSuite"} + args);
-        W->show();
-        W->TimerStartTimer();
-    }
-    int GridRows() const { return W->vstLangs->TreeModel()->rowCount(); }
-};
-
-} // namespace
 
 TEST_F(WindowFixture, ProjectOnTheCommandLineOpensWithItsColumns)
 {
@@ -384,7 +286,7 @@ TEST_F(WindowFixture, FileAssociationsAfterTheQuestion)
 TEST_F(WindowFixture, ProjectsListDropPositionsAndARefusedMove)
 {
     Start({Demo});
-    W->ptProject->setCurrentIndex(4);
+    W->ptProject->SetTabIndex(2);
     TMainState &s = W->State();
     W->acAddPrjCurr->trigger();
     W->acAddPrjFld->trigger(); // a folder after the project entry
@@ -413,7 +315,7 @@ TEST_F(WindowFixture, TypingInTheProjectsListSearchesTitles)
     TMainState &s = W->State();
     s.vstProjects.SetFocusedNode(NoNode);
     W->acAddPrjFld->trigger();
-    W->ptProject->setCurrentIndex(4);
+    W->ptProject->SetTabIndex(2);
     W->vstProjects->setFocus();
     QTest::keyClicks(W->vstProjects, "de");
     EXPECT_EQ(W->StatusPanelText(0), "Searching for: de");
