@@ -1,0 +1,542 @@
+#include "platform/forms/Controls.h"
+
+#include "platform/forms/Form.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace forms {
+
+QString StripAccelChars(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+                out += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+TComponent *FindSibling(TComponent *owner, const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (TComponent *c = owner; c; c = c->Owner()) {
+        if (SameName(c->Name(), name))
+            return c;
+        if (TComponent *found = c->FindComponent(name))
+            return found;
+    }
+    return nullptr;
+}
+
+// ---- TControl
+
+TControl::TControl(TComponent *owner) : TComponent(owner)
+{
+    FFont.OnChange = [this] {
+        if (FFontChanging)
+            return;
+        FParentFont = false;
+        ApplyFont();
+    };
+}
+
+TControl::~TControl()
+{
+    if (FParent)
+        FParent->RemoveControl(this);
+    delete FWidget.data();
+}
+
+QWidget *TControl::Widget()
+{
+    if (!FWidget) {
+        FWidget = CreateWidget();
+        FWidget->setObjectName(Name());
+        if (FParent)
+            FWidget->setParent(FParent->ClientWidget());
+        FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
+        if (!FEnabled)
+            FWidget->setEnabled(false);
+    }
+    return FWidget;
+}
+
+TForm *TControl::ParentForm() const
+{
+    for (const TControl *c = this; c; c = c->FParent)
+        if (auto *f = dynamic_cast<const TForm *>(c))
+            return const_cast<TForm *>(f);
+    return nullptr;
+}
+
+void TControl::SetParent(TWinControl *parent)
+{
+    if (parent == FParent)
+        return;
+    if (FParent)
+        FParent->RemoveControl(this);
+    FParent = parent;
+    if (parent) {
+        parent->InsertControl(this);
+        QWidget *w = Widget();
+        w->setParent(parent->ClientWidget());
+        w->setGeometry(FLeft, FTop, FWidth, FHeight);
+        if (FVisible)
+            w->show();
+        if (FParentFont) {
+            FFontChanging = true;
+            FFont.Assign(*parent->Font());
+            FFontChanging = false;
+        }
+        UpdateAnchorRules();
+        if (FAlign != alNone)
+            parent->AlignControls();
+    } else if (FWidget) {
+        FWidget->setParent(nullptr);
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    PlaceBounds(left, top, width, height);
+    UpdateAnchorRules();
+    if (FParent && FAlign != alNone)
+        FParent->AlignControls();
+}
+
+void TControl::PlaceBounds(int left, int top, int width, int height)
+{
+    width = std::max(0, width);
+    height = std::max(0, height);
+    const bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (FWidget)
+        FWidget->setGeometry(left, top, width, height);
+    if (resized)
+        if (auto *wc = dynamic_cast<TWinControl *>(this))
+            wc->AlignControls();
+}
+
+void TControl::UpdateAnchorRules()
+{
+    if (!FParent) {
+        FRules.Valid = false;
+        return;
+    }
+    const int pw = FParent->ClientWidth(), ph = FParent->ClientHeight();
+    FRules.ParentWidth = pw;
+    FRules.ParentHeight = ph;
+    FRules.Left = FLeft;
+    FRules.Top = FTop;
+    FRules.Right = pw - (FLeft + FWidth);
+    FRules.Bottom = ph - (FTop + FHeight);
+    FRules.Valid = true;
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    if (align == FAlign)
+        return;
+    FAlign = align;
+    if (FParent)
+        FParent->AlignControls();
+}
+
+void TControl::SetAnchors(int anchors)
+{
+    FAnchors = anchors;
+    UpdateAnchorRules();
+}
+
+void TControl::SetVisible(bool on)
+{
+    FVisible = on;
+    if (FParent) {
+        Widget()->setVisible(on);
+        if (FAlign != alNone)
+            FParent->AlignControls();
+    }
+}
+
+void TControl::SetEnabled(bool on)
+{
+    FEnabled = on;
+    if (FWidget)
+        FWidget->setEnabled(on);
+}
+
+void TControl::SetHint(const QString &hint)
+{
+    FHint = hint;
+    Widget()->setToolTip(FShowHint ? hint.section(QLatin1Char('|'), 0, 0) : QString());
+}
+
+void TControl::SetShowHint(bool on)
+{
+    FShowHint = on;
+    SetHint(FHint);
+}
+
+void TControl::SetCaption(const QString &caption)
+{
+    FCaption = caption;
+    CaptionChanged();
+}
+
+void TControl::SetParentFont(bool on)
+{
+    FParentFont = on;
+    if (on && FParent) {
+        FFontChanging = true;
+        FFont.Assign(*FParent->Font());
+        FFontChanging = false;
+    }
+    ApplyFont();
+}
+
+void TControl::ParentFontChanged()
+{
+    if (!FParentFont || !FParent)
+        return;
+    FFontChanging = true;
+    FFont.Assign(*FParent->Font());
+    FFontChanging = false;
+}
+
+void TControl::ApplyFont()
+{
+    QWidget *w = Widget();
+    if (FParentFont) {
+        w->setFont(QFont());
+        w->setAttribute(Qt::WA_SetFont, false);
+    } else {
+        w->setFont(FFont.ToQFont(QApplication::font()));
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, ToQColor(FFont.Color()));
+        pal.setColor(QPalette::Text, ToQColor(FFont.Color()));
+        pal.setColor(QPalette::ButtonText, ToQColor(FFont.Color()));
+        w->setPalette(pal);
+    }
+    if (auto *wc = dynamic_cast<TWinControl *>(this))
+        wc->ParentFontChanged();
+}
+
+void TControl::SetColor(TColor color)
+{
+    FColor = color;
+    FParentColor = false;
+    ApplyColor();
+}
+
+void TControl::SetParentColor(bool on)
+{
+    FParentColor = on;
+    if (on && FParent)
+        FColor = FParent->Color();
+    ApplyColor();
+}
+
+void TControl::ApplyColor()
+{
+    QWidget *w = Widget();
+    const QColor c = ToQColor(FColor == clDefault ? DefaultColor() : FColor);
+    if (!c.isValid())
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Button, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void TControl::Loaded()
+{
+    if (FWidget)
+        FWidget->setObjectName(Name());
+}
+
+namespace {
+const QStringList AlignNames = {QStringLiteral("alNone"), QStringLiteral("alTop"), QStringLiteral("alBottom"),
+                                QStringLiteral("alLeft"), QStringLiteral("alRight"), QStringLiteral("alClient"),
+                                QStringLiteral("alCustom")};
+const QStringList AnchorNames = {QStringLiteral("akLeft"), QStringLiteral("akTop"), QStringLiteral("akRight"),
+                                 QStringLiteral("akBottom")};
+
+QStringList AnchorsToList(int anchors)
+{
+    QStringList l;
+    for (int i = 0; i < 4; ++i)
+        if (anchors & (1 << i))
+            l << AnchorNames[i];
+    return l;
+}
+
+int AnchorsFromList(const QStringList &l)
+{
+    int a = 0;
+    for (const QString &s : l) {
+        const int i = EnumValue(AnchorNames, s);
+        if (i >= 0)
+            a |= 1 << i;
+    }
+    return a;
+}
+} // namespace
+
+void TControl::RegisterClass()
+{
+    using C = TControl;
+    TClassInfo *ci = TClassRegistry::Instance().Add(QStringLiteral("TControl"), QStringLiteral("TComponent"));
+    auto intProp = [ci](const char *name, int (C::*get)() const, void (C::*set)(int)) {
+        AddProp<C>(ci, QLatin1String(name), TPropType::Integer, [get](C *c) { return QVariant((c->*get)()); },
+                   [set](C *c, const QVariant &v) { (c->*set)(v.toInt()); });
+    };
+    intProp("Left", &C::Left, &C::SetLeft);
+    intProp("Top", &C::Top, &C::SetTop);
+    intProp("Width", &C::Width, &C::SetWidth);
+    intProp("Height", &C::Height, &C::SetHeight);
+    AddProp<C>(ci, QStringLiteral("ClientWidth"), TPropType::Integer, [](C *c) { return QVariant(c->ClientWidth()); },
+               [](C *c, const QVariant &v) { c->SetClientWidth(v.toInt()); });
+    AddProp<C>(ci, QStringLiteral("ClientHeight"), TPropType::Integer,
+               [](C *c) { return QVariant(c->ClientHeight()); },
+               [](C *c, const QVariant &v) { c->SetClientHeight(v.toInt()); });
+    AddProp<C>(ci, QStringLiteral("Align"), TPropType::Enum, [](C *c) { return QVariant(int(c->Align())); },
+               [](C *c, const QVariant &v) { c->SetAlign(TAlign(v.toInt())); }, AlignNames);
+    AddProp<C>(ci, QStringLiteral("Anchors"), TPropType::Set, [](C *c) { return QVariant(AnchorsToList(c->Anchors())); },
+               [](C *c, const QVariant &v) { c->SetAnchors(AnchorsFromList(v.toStringList())); }, AnchorNames);
+    AddProp<C>(ci, QStringLiteral("Visible"), TPropType::Boolean, [](C *c) { return QVariant(c->Visible()); },
+               [](C *c, const QVariant &v) { c->SetVisible(v.toBool()); });
+    AddProp<C>(ci, QStringLiteral("Enabled"), TPropType::Boolean, [](C *c) { return QVariant(c->Enabled()); },
+               [](C *c, const QVariant &v) { c->SetEnabled(v.toBool()); });
+    AddProp<C>(ci, QStringLiteral("Hint"), TPropType::String, [](C *c) { return QVariant(c->Hint()); },
+               [](C *c, const QVariant &v) { c->SetHint(v.toString()); });
+    AddProp<C>(ci, QStringLiteral("ShowHint"), TPropType::Boolean, [](C *c) { return QVariant(c->ShowHint()); },
+               [](C *c, const QVariant &v) { c->SetShowHint(v.toBool()); });
+    AddProp<C>(ci, QStringLiteral("Caption"), TPropType::String, [](C *c) { return QVariant(c->Caption()); },
+               [](C *c, const QVariant &v) { c->SetCaption(v.toString()); });
+    AddObjectProp<C>(ci, QStringLiteral("Font"), [](C *c) -> TPersistent * { return c->Font(); });
+    AddProp<C>(ci, QStringLiteral("ParentFont"), TPropType::Boolean, [](C *c) { return QVariant(c->ParentFont()); },
+               [](C *c, const QVariant &v) { c->SetParentFont(v.toBool()); });
+    AddProp<C>(ci, QStringLiteral("Color"), TPropType::Color,
+               [](C *c) { return QVariant(quint32(c->Color() == clDefault ? c->DefaultColor() : c->Color())); },
+               [](C *c, const QVariant &v) { c->SetColor(v.toUInt()); });
+    AddProp<C>(ci, QStringLiteral("ParentColor"), TPropType::Boolean,
+               [](C *c) { return QVariant(c->ParentColor()); },
+               [](C *c, const QVariant &v) { c->SetParentColor(v.toBool()); });
+    // Kept as written; the widgets have no use for them.
+    for (const char *name : {"Cursor", "DragCursor", "DragKind", "DragMode", "HelpType", "HelpKeyword", "BiDiMode",
+                             "ImeName", "ImeMode", "ParentBiDiMode", "AutoSize"})
+        AddStoredProp(ci, QLatin1String(name), TPropType::String, QString());
+    for (const char *name : {"ParentShowHint", "DoubleBuffered", "ParentDoubleBuffered", "ParentCtl3D", "Ctl3D"})
+        AddStoredProp(ci, QLatin1String(name), TPropType::Boolean, true);
+    AddStoredProp(ci, QStringLiteral("HelpContext"), TPropType::Integer, 0);
+    AddStoredProp(ci, QStringLiteral("PopupMenu"), TPropType::Component, QString());
+    AddStoredProp(ci, QStringLiteral("Action"), TPropType::Component, QString());
+    for (const char *name : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp", "OnMouseMove", "OnMouseEnter",
+                             "OnMouseLeave", "OnResize", "OnContextPopup", "OnDragDrop", "OnDragOver",
+                             "OnEndDrag", "OnStartDrag", "OnMouseWheel", "OnChangeBounds"})
+        ci->Events << QLatin1String(name);
+}
+
+// ---- TWinControl
+
+TWinControl::TWinControl(TComponent *owner) : TControl(owner)
+{
+}
+
+TWinControl::~TWinControl()
+{
+    // Children owned elsewhere lose their parent; their widgets go with ours
+    // unless they are taken out first.
+    for (TControl *c : FControls) {
+        c->FParent = nullptr;
+        if (c->FWidget)
+            c->FWidget->setParent(nullptr);
+    }
+}
+
+QWidget *TWinControl::CreateWidget()
+{
+    return new QWidget;
+}
+
+void TWinControl::InsertControl(TControl *c)
+{
+    FControls.push_back(c);
+}
+
+void TWinControl::RemoveControl(TControl *c)
+{
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
+    if (c->FAlign != alNone)
+        AlignControls();
+}
+
+void TWinControl::AlignControls()
+{
+    if (FAligning || FControls.empty())
+        return;
+    FAligning = true;
+    QRect r = AlignRect();
+    auto placeAligned = [&](TAlign align) {
+        std::vector<TControl *> list;
+        for (TControl *c : FControls)
+            if (c->FAlign == align && c->FVisible)
+                list.push_back(c);
+        // The order of the children in their band: by position, then as
+        // created.
+        std::stable_sort(list.begin(), list.end(), [align](TControl *a, TControl *b) {
+            switch (align) {
+            case alTop: return a->FTop < b->FTop;
+            case alBottom: return a->FTop + a->FHeight > b->FTop + b->FHeight;
+            case alLeft: return a->FLeft < b->FLeft;
+            case alRight: return a->FLeft + a->FWidth > b->FLeft + b->FWidth;
+            default: return false;
+            }
+        });
+        for (TControl *c : list) {
+            switch (align) {
+            case alTop:
+                c->PlaceBounds(r.left(), r.top(), r.width(), c->FHeight);
+                r.setTop(r.top() + c->FHeight);
+                break;
+            case alBottom:
+                c->PlaceBounds(r.left(), r.top() + r.height() - c->FHeight, r.width(), c->FHeight);
+                r.setHeight(r.height() - c->FHeight);
+                break;
+            case alLeft:
+                c->PlaceBounds(r.left(), r.top(), c->FWidth, std::max(0, r.height()));
+                r.setLeft(r.left() + c->FWidth);
+                break;
+            case alRight:
+                c->PlaceBounds(r.left() + r.width() - c->FWidth, r.top(), c->FWidth, std::max(0, r.height()));
+                r.setWidth(r.width() - c->FWidth);
+                break;
+            case alClient:
+                c->PlaceBounds(r.left(), r.top(), std::max(0, r.width()), std::max(0, r.height()));
+                break;
+            default:
+                break;
+            }
+        }
+    };
+    placeAligned(alTop);
+    placeAligned(alBottom);
+    placeAligned(alLeft);
+    placeAligned(alRight);
+    placeAligned(alClient);
+
+    // Anchored children keep their distances to the anchored edges; an
+    // axis without either anchor keeps the control's centre proportional.
+    const int pw = ClientWidth(), ph = ClientHeight();
+    for (TControl *c : FControls) {
+        if (c->FAlign != alNone || !c->FRules.Valid || c->FAnchors == DefaultAnchors)
+            continue;
+        const TAnchorRules &ru = c->FRules;
+        int left = c->FLeft, top = c->FTop, width = c->FWidth, height = c->FHeight;
+        const bool l = c->FAnchors & akLeft, rt = c->FAnchors & akRight;
+        if (l && rt)
+            width = pw - ru.Right - left;
+        else if (rt)
+            left = pw - ru.Right - width;
+        else if (!l && ru.ParentWidth > 0)
+            left = (2 * ru.Left + width) * pw / (2 * ru.ParentWidth) - width / 2;
+        const bool t = c->FAnchors & akTop, b = c->FAnchors & akBottom;
+        if (t && b)
+            height = ph - ru.Bottom - top;
+        else if (b)
+            top = ph - ru.Bottom - height;
+        else if (!t && ru.ParentHeight > 0)
+            top = (2 * ru.Top + height) * ph / (2 * ru.ParentHeight) - height / 2;
+        c->PlaceBounds(left, top, width, height);
+    }
+    FAligning = false;
+}
+
+void TWinControl::SetTabOrder(int order)
+{
+    FTabOrder = order;
+    if (FParent && !Loading())
+        FParent->ApplyTabOrder();
+}
+
+void TWinControl::ApplyTabOrder()
+{
+    std::vector<TWinControl *> list;
+    for (TControl *c : FControls)
+        if (auto *w = dynamic_cast<TWinControl *>(c))
+            list.push_back(w);
+    std::stable_sort(list.begin(), list.end(), [](TWinControl *a, TWinControl *b) {
+        const unsigned oa = unsigned(a->FTabOrder), ob = unsigned(b->FTabOrder);
+        return oa < ob;
+    });
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i]->FTabOrder = int(i);
+        if (i > 0)
+            QWidget::setTabOrder(list[i - 1]->Widget(), list[i]->Widget());
+    }
+}
+
+void TWinControl::SetFocus()
+{
+    Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const
+{
+    return FWidget && FWidget->hasFocus();
+}
+
+void TWinControl::ParentFontChanged()
+{
+    TControl::ParentFontChanged();
+    for (TControl *c : FControls)
+        c->ParentFontChanged();
+}
+
+bool TWinControl::InsertChild(TComponent *child)
+{
+    auto *c = dynamic_cast<TControl *>(child);
+    if (!c)
+        return false;
+    c->SetParent(this);
+    return true;
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    ApplyTabOrder();
+    AlignControls();
+}
+
+void TWinControl::RegisterClass()
+{
+    using C = TWinControl;
+    TClassInfo *ci = TClassRegistry::Instance().Add(QStringLiteral("TWinControl"), QStringLiteral("TControl"));
+    AddProp<C>(ci, QStringLiteral("TabOrder"), TPropType::Integer, [](C *c) { return QVariant(c->TabOrder()); },
+               [](C *c, const QVariant &v) { c->SetTabOrder(v.toInt()); });
+    AddProp<C>(ci, QStringLiteral("TabStop"), TPropType::Boolean, [](C *c) { return QVariant(c->TabStop()); },
+               [](C *c, const QVariant &v) { c->SetTabStop(v.toBool()); });
+    AddStoredProp(ci, QStringLiteral("BorderWidth"), TPropType::Integer, 0);
+    AddStoredProp(ci, QStringLiteral("ParentBackground"), TPropType::Boolean, true);
+    for (const char *name : {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"})
+        ci->Events << QLatin1String(name);
+}
+
+} // namespace forms
