@@ -166,9 +166,7 @@ void TFont::RegisterClass()
                    [](TFont *f, const QVariant &v) { f->SetStyle(v.toStringList()); },
                    {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
                     QStringLiteral("fsStrikeOut")});
-    AddProp<TFont>(ci, QStringLiteral("Charset"), TPropType::Integer,
-                   [](TFont *f) { return QVariant(f->Charset()); },
-                   [](TFont *f, const QVariant &v) { f->SetCharset(v.toInt()); });
+    AddStoredProp(ci, QStringLiteral("Charset"), TPropType::String, QStringLiteral("DEFAULT_CHARSET"));
     AddProp<TFont>(ci, QStringLiteral("Pitch"), TPropType::String, [](TFont *f) { return QVariant(f->Pitch()); },
                    [](TFont *f, const QVariant &v) { f->SetPitch(v.toString()); });
     AddProp<TFont>(ci, QStringLiteral("Quality"), TPropType::String, [](TFont *) { return QVariant(QString()); },
