@@ -389,7 +389,8 @@ void TWinControl::RemoveControl(TControl *c)
 
 void TWinControl::AlignControls()
 {
-    if (FAligning || FControls.empty())
+    // While form text is read the children's positions are not final.
+    if (FAligning || FControls.empty() || Loading())
         return;
     FAligning = true;
     QRect r = AlignRect();
