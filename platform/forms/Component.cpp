@@ -98,6 +98,12 @@ void TPersistent::SetStoredValue(const QString &name, const QVariant &value)
     FStored[name] = value;
 }
 
+const TClassInfo *TPropertyBag::ClassInfo() const
+{
+    static const TClassInfo *ci = FindFormClass(QStringLiteral("TPropertyBag"));
+    return ci;
+}
+
 void AddStoredProp(TClassInfo *ci, const QString &name, TPropType type, const QVariant &def,
                    const QStringList &enumNames)
 {
@@ -216,6 +222,7 @@ void TComponent::RegisterClass()
     AddProp<TComponent>(ci, QStringLiteral("Tag"), TPropType::Integer,
                         [](TComponent *c) { return QVariant(c->Tag()); },
                         [](TComponent *c, const QVariant &v) { c->SetTag(v.toLongLong()); });
+    TClassRegistry::Instance().Add(QStringLiteral("TPropertyBag"), QString())->AcceptsAnyProperty = true;
     // Design positions of non-visual components.
     AddStoredProp(ci, QStringLiteral("Left"), TPropType::Integer, 0);
     AddStoredProp(ci, QStringLiteral("Top"), TPropType::Integer, 0);

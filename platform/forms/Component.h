@@ -106,6 +106,14 @@ private:
 void AddStoredProp(TClassInfo *ci, const QString &name, TPropType type, const QVariant &def,
                    const QStringList &enumNames = {});
 
+// A sub-object whose properties are all kept as written (scroll bar
+// settings and similar groups that the widgets do not use).
+class TPropertyBag : public TPersistent
+{
+public:
+    const TClassInfo *ClassInfo() const override;
+};
+
 // Something that was told about a name-bound event of a component.
 struct TEventBinding {
     QString Event;   // "OnClick"

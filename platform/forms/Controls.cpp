@@ -41,8 +41,30 @@ TComponent *FindSibling(TComponent *owner, const QString &name)
 
 // ---- TControl
 
+void TSizeConstraints::RegisterClass()
+{
+    using C = TSizeConstraints;
+    TClassInfo *ci = TClassRegistry::Instance().Add(QStringLiteral("TSizeConstraints"), QString());
+    auto dim = [ci](const char *name, int C::*field) {
+        AddProp<C>(ci, QLatin1String(name), TPropType::Integer, [field](C *c) { return QVariant(c->*field); },
+                   [field](C *c, const QVariant &v) {
+                       c->*field = std::max(0, v.toInt());
+                       if (c->OnChange)
+                           c->OnChange();
+                   });
+    };
+    dim("MinWidth", &C::MinWidth);
+    dim("MinHeight", &C::MinHeight);
+    dim("MaxWidth", &C::MaxWidth);
+    dim("MaxHeight", &C::MaxHeight);
+}
+
 TControl::TControl(TComponent *owner) : TComponent(owner)
 {
+    FConstraints.OnChange = [this] {
+        // The size stays inside the limits from now on.
+        SetBounds(FLeft, FTop, FWidth, FHeight);
+    };
     FFont.OnChange = [this] {
         if (FFontChanging)
             return;
@@ -117,8 +139,12 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 void TControl::PlaceBounds(int left, int top, int width, int height)
 {
-    width = std::max(0, width);
-    height = std::max(0, height);
+    if (FConstraints.MaxWidth > 0)
+        width = std::min(width, FConstraints.MaxWidth);
+    if (FConstraints.MaxHeight > 0)
+        height = std::min(height, FConstraints.MaxHeight);
+    width = std::max({0, width, FConstraints.MinWidth});
+    height = std::max({0, height, FConstraints.MinHeight});
     const bool resized = width != FWidth || height != FHeight;
     FLeft = left;
     FTop = top;
@@ -330,6 +356,7 @@ void TControl::RegisterClass()
     AddProp<C>(ci, QStringLiteral("Caption"), TPropType::String, [](C *c) { return QVariant(c->Caption()); },
                [](C *c, const QVariant &v) { c->SetCaption(v.toString()); });
     AddObjectProp<C>(ci, QStringLiteral("Font"), [](C *c) -> TPersistent * { return c->Font(); });
+    AddObjectProp<C>(ci, QStringLiteral("Constraints"), [](C *c) -> TPersistent * { return c->Constraints(); });
     AddProp<C>(ci, QStringLiteral("ParentFont"), TPropType::Boolean, [](C *c) { return QVariant(c->ParentFont()); },
                [](C *c, const QVariant &v) { c->SetParentFont(v.toBool()); });
     AddProp<C>(ci, QStringLiteral("Color"), TPropType::Color,
@@ -349,7 +376,8 @@ void TControl::RegisterClass()
     AddStoredProp(ci, QStringLiteral("Action"), TPropType::Component, QString());
     for (const char *name : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp", "OnMouseMove", "OnMouseEnter",
                              "OnMouseLeave", "OnResize", "OnContextPopup", "OnDragDrop", "OnDragOver",
-                             "OnEndDrag", "OnStartDrag", "OnMouseWheel", "OnChangeBounds"})
+                             "OnEndDrag", "OnStartDrag", "OnMouseWheel", "OnChangeBounds", "OnEditingDone",
+                             "OnMouseWheelDown", "OnMouseWheelUp", "OnUTF8KeyPress", "OnShowHint"})
         ci->Events << QLatin1String(name);
 }
 

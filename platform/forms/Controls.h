@@ -14,6 +14,17 @@ namespace forms {
 
 class TWinControl;
 class TForm;
+class TControl;
+
+// Minimum and maximum size of a control (0: none).
+class TSizeConstraints : public TPersistent
+{
+    FORMS_CLASS_INFO(TSizeConstraints)
+
+public:
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    std::function<void()> OnChange;
+};
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
@@ -70,6 +81,7 @@ public:
     virtual void SetCaption(const QString &caption);
 
     TFont *Font() { return &FFont; }
+    TSizeConstraints *Constraints() { return &FConstraints; }
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool on);
     TColor Color() const { return FColor; }
@@ -113,6 +125,7 @@ protected:
     bool FShowHint = false;
     QString FCaption;
     TFont FFont;
+    TSizeConstraints FConstraints;
     bool FParentFont = true;
     bool FFontChanging = false;
     TColor FColor = clDefault; // clDefault: the class's default colour
@@ -154,6 +167,11 @@ protected:
     QWidget *CreateWidget() override;
 
     std::vector<TControl *> FControls;
+public:
+    // Scroll bar settings of scrolling containers, kept as written.
+    TPropertyBag HorzScrollBar, VertScrollBar;
+
+protected:
     int FTabOrder = -1;
     bool FTabStop = true;
     bool FAligning = false;

@@ -99,6 +99,7 @@ TForm::TForm(TComponent *owner) : TWinControl(owner)
     FClientWidth = 320;
     FClientHeight = 240;
     FVisible = false;
+    Icon.OnChange = [this] { Widget()->setWindowIcon(QIcon(Icon.Pixmap())); };
     TApplication::Instance()->AddForm(this);
 }
 
@@ -468,7 +469,11 @@ void TForm::RegisterClass()
     AddProp<C>(ci, QStringLiteral("Menu"), TPropType::Component,
                [](C *c) { return QVariant(c->Menu() ? c->Menu()->Name() : QString()); },
                [](C *c, const QVariant &v) { c->SetMenu(dynamic_cast<TMainMenu *>(FindSibling(c, v.toString()))); });
-    for (const char *name : {"FormStyle", "WindowState", "DefaultMonitor", "PopupMode", "ShowInTaskBar"})
+    AddObjectProp<C>(ci, QStringLiteral("Icon"), [](C *c) -> TPersistent * { return &c->Icon; });
+    AddObjectProp<C>(ci, QStringLiteral("HorzScrollBar"), [](C *c) -> TPersistent * { return &c->HorzScrollBar; });
+    AddObjectProp<C>(ci, QStringLiteral("VertScrollBar"), [](C *c) -> TPersistent * { return &c->VertScrollBar; });
+    for (const char *name : {"SessionProperties", "AllowDropFiles",
+                             "FormStyle", "WindowState", "DefaultMonitor", "PopupMode", "ShowInTaskBar"})
         AddStoredProp(ci, QLatin1String(name), TPropType::String, QString());
     for (const char *name : {"OldCreateOrder", "KeyPreview", "Scaled", "AutoScroll", "AlphaBlend",
                              "TransparentColor", "SnapBuffer", "GlassFrame"})

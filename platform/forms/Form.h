@@ -95,6 +95,9 @@ private:
     bool FPositioned = false;
     TMainMenu *FMenu = nullptr;
     QWidget *FClient = nullptr;
+
+public:
+    TPicture Icon;
 };
 
 // The application object: title, main form, idle processing.

@@ -16,7 +16,8 @@ QString Q(const std::u16string &s)
 bool IsSkippedProperty(const QString &path)
 {
     static const char *const skipped[] = {"LCLVersion", "BorderSpacing", "ChildSizing", "DesignTimePPI",
-                                          "DesignSize", "ExplicitLeft", "ExplicitTop", "ExplicitWidth",
+                                          "AnchorSideLeft", "AnchorSideTop", "AnchorSideRight",
+                                          "AnchorSideBottom", "DesignSize", "ExplicitLeft", "ExplicitTop", "ExplicitWidth",
                                           "ExplicitHeight", "DesignLeft", "DesignTop"};
     const QString head = path.section(QLatin1Char('.'), 0, 0);
     for (const char *s : skipped)

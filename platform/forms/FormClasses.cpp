@@ -16,6 +16,7 @@ void RegisterFormClasses()
     TPicture::RegisterClass();
     TStrings::RegisterClass();
     TCollection::RegisterClass();
+    TSizeConstraints::RegisterClass();
     TControl::RegisterClass();
     TWinControl::RegisterClass();
     TForm::RegisterClass();

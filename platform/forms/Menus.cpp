@@ -28,6 +28,7 @@ QKeySequence ToKeySequence(int shortCut)
 
 TMenuItem::TMenuItem(TComponent *owner) : TComponent(owner)
 {
+    Bitmap.OnChange = [this] { Action()->setIcon(QIcon(Bitmap.Pixmap())); };
 }
 
 TMenuItem::~TMenuItem()
@@ -149,11 +150,12 @@ void TMenuItem::RegisterClass()
     AddProp<C>(ci, QStringLiteral("Visible"), TPropType::Boolean, [](C *c) { return QVariant(c->Visible()); },
                [](C *c, const QVariant &v) { c->SetVisible(v.toBool()); });
     AddProp<C>(ci, QStringLiteral("Count"), TPropType::Integer, [](C *c) { return QVariant(c->Count()); });
+    AddObjectProp<C>(ci, QStringLiteral("Bitmap"), [](C *c) -> TPersistent * { return &c->Bitmap; });
     AddProp<C>(ci, QStringLiteral("Action"), TPropType::Component,
                [](C *c) { return QVariant(c->LinkedAction ? c->LinkedAction->Name() : QString()); },
                [](C *c, const QVariant &v) { c->LinkedAction = dynamic_cast<TAction *>(FindSibling(c, v.toString())); });
     for (const char *n : {"Hint", "GroupIndex", "RadioItem", "AutoCheck", "ImageIndex", "Default", "Break",
-                          "SubMenuImages", "Bitmap", "HelpContext", "AutoHotkeys", "AutoLineReduction"})
+                          "SubMenuImages", "HelpContext", "AutoHotkeys", "AutoLineReduction"})
         AddStoredProp(ci, QLatin1String(n), TPropType::String, QString());
     ci->Events << QStringLiteral("OnClick") << QStringLiteral("OnDrawItem") << QStringLiteral("OnMeasureItem")
                << QStringLiteral("OnAdvancedDrawItem");

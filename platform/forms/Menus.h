@@ -1,7 +1,7 @@
 #pragma once
 // Menus, actions, timers, dialogs, image lists and the data-access stand-ins:
 // the non-visual components of script forms.
-#include "platform/forms/Component.h"
+#include "platform/forms/Graphics.h"
 
 #include <QPointer>
 
@@ -42,6 +42,7 @@ public:
     // The submenu when the item has items.
     QMenu *SubMenu();
     TAction *LinkedAction = nullptr;
+    TPicture Bitmap;
 
 private:
     void Rebuild();

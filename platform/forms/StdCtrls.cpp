@@ -434,6 +434,8 @@ void TRadioGroup::RegisterClass()
                [](C *c, const QVariant &v) { c->SetItemIndex(v.toInt()); });
     AddProp<C>(ci, QStringLiteral("Columns"), TPropType::Integer, [](C *c) { return QVariant(c->Columns); },
                [](C *c, const QVariant &v) { c->Columns = std::max(1, v.toInt()); if (!c->Loading()) c->Rebuild(); });
+    for (const char *n : {"AutoFill", "ColumnLayout"})
+        AddStoredProp(ci, QLatin1String(n), TPropType::String, QString());
 }
 
 // ---- TPanel
@@ -537,7 +539,9 @@ QWidget *TScrollBox::ClientWidget()
 void TScrollBox::RegisterClass()
 {
     TClassInfo *ci = AddClass<TScrollBox>(QStringLiteral("TScrollBox"), QStringLiteral("TWinControl"));
-    for (const char *n : {"HorzScrollBar", "VertScrollBar", "BorderStyle", "AutoScroll"})
+    AddObjectProp<TScrollBox>(ci, QStringLiteral("HorzScrollBar"), [](TScrollBox *c) -> TPersistent * { return &c->HorzScrollBar; });
+    AddObjectProp<TScrollBox>(ci, QStringLiteral("VertScrollBar"), [](TScrollBox *c) -> TPersistent * { return &c->VertScrollBar; });
+    for (const char *n : {"BorderStyle", "AutoScroll"})
         AddStoredProp(ci, QLatin1String(n), TPropType::String, QString());
 }
 
@@ -630,7 +634,8 @@ void AddListBoxProps(TClassInfo *ci)
     AddProp<C>(ci, QStringLiteral("ItemIndex"), TPropType::Integer, [](C *c) { return QVariant(c->ItemIndex()); },
                [](C *c, const QVariant &v) { c->SetItemIndex(v.toInt()); });
     for (const char *n : {"ItemHeight", "Style", "BorderStyle", "Columns", "ExtendedSelect", "IntegralHeight",
-                          "MultiSelect", "Sorted", "TabWidth", "AutoComplete", "ScrollWidth", "Flat",
+                          "MultiSelect", "Sorted", "TabWidth", "AutoComplete", "ScrollWidth", "Flat", "TopIndex",
+                          "ClickOnSelChange", "Options", "ExtendedSelect",
                           "HeaderColor", "HeaderBackgroundColor"})
         AddStoredProp(ci, QLatin1String(n), TPropType::String, QString());
     AddEvents(ci, {"OnDrawItem", "OnMeasureItem", "OnSelectionChange", "OnData"});
@@ -759,7 +764,7 @@ void TComboBox::RegisterClass()
                [](C *c, const QVariant &v) { c->SetItemIndex(v.toInt()); });
     AddTextProp<C>(ci);
     for (const char *n : {"ItemHeight", "DropDownCount", "Sorted", "MaxLength", "AutoComplete", "AutoDropDown",
-                          "AutoCloseUp", "CharCase", "AutoCompleteDelay", "TextHint", "ReadOnly", "ArrowKeysTraverseList"})
+                          "AutoCloseUp", "CharCase", "AutoCompleteDelay", "AutoCompleteText", "AutoSelect", "TextHint", "ReadOnly", "ArrowKeysTraverseList"})
         AddStoredProp(ci, QLatin1String(n), TPropType::String, QString());
     AddEvents(ci, {"OnChange", "OnSelect", "OnDropDown", "OnCloseUp", "OnDrawItem", "OnMeasureItem",
                    "OnEditingDone"});
