@@ -313,7 +313,8 @@ void TForm::Show()
     FVisible = true;
     FireEvent(QStringLiteral("OnShow"));
     w->show();
-    w->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        w->raise();
     w->activateWindow();
 }
 

@@ -2,38 +2,24 @@
 // errors (classes this library lacks) are allowed and collected.
 #include "forms_test_app.h"
 
-#include <QDirIterator>
-#include <QFile>
+#include "tests/pasparse/LazarusForms.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QStringList LazarusForms()
-{
-    QStringList files;
-    for (const char *root : {"/usr/share/lazarus", "/usr/lib/lazarus"}) {
-        QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.lfm")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next();
-    }
-    files.sort();
-    return files;
-}
-
 TEST(LazarusForms, EveryFormBuildsWithoutCrash)
 {
     FormsTestApp();
-    const QStringList files = LazarusForms();
-    ASSERT_FALSE(files.isEmpty()) << "the Lazarus sources (lazarus-src-2.2) are not installed";
-    int built = 0;
-    for (const QString &path : files) {
-        SCOPED_TRACE(path.toStdString());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto files = lazarusforms::FormFiles();
+    ASSERT_FALSE(files.empty()) << "the Lazarus sources (lazarus-src-2.2) are not installed";
+    std::size_t built = 0;
+    for (const auto &path : files) {
+        SCOPED_TRACE(path.string());
+        const std::string bytes = lazarusforms::ReadBytes(path);
         forms::TFormBuildOptions options;
         options.StopOnError = false;
-        forms::TFormBuildResult r = forms::BuildFormFromData(f.readAll(), nullptr, options);
+        forms::TFormBuildResult r = forms::BuildFormFromData(QByteArray::fromStdString(bytes), nullptr, options);
         if (r.Form) {
             ++built;
             r.Form->Show();
@@ -41,8 +27,9 @@ TEST(LazarusForms, EveryFormBuildsWithoutCrash)
             delete r.Form;
         }
     }
-    // Most forms parse; a form with errors is still built.
-    EXPECT_GT(built, files.size() / 2);
+    // Every form parses; classes this library lacks are errors, and the
+    // rest of the form is still built.
+    EXPECT_EQ(built, files.size());
 }
 
 } // namespace
