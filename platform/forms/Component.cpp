@@ -128,8 +128,30 @@ TComponent::TComponent(TComponent *owner) : FOwner(owner)
         owner->FComponents.push_back(this);
 }
 
+namespace {
+std::map<int, std::function<void(TComponent *)>> &DestroyObservers()
+{
+    static std::map<int, std::function<void(TComponent *)>> observers;
+    return observers;
+}
+} // namespace
+
+int TComponent::AddDestroyObserver(std::function<void(TComponent *)> fn)
+{
+    static int next = 1;
+    DestroyObservers()[next] = std::move(fn);
+    return next++;
+}
+
+void TComponent::RemoveDestroyObserver(int id)
+{
+    DestroyObservers().erase(id);
+}
+
 TComponent::~TComponent()
 {
+    for (const auto &[id, fn] : DestroyObservers())
+        fn(this);
     FDestroying = true;
     while (!FComponents.empty()) {
         TComponent *c = FComponents.back();
@@ -194,21 +216,16 @@ bool TComponent::HasHandler(const QString &event) const
 bool TComponent::FireEvent(const QString &event)
 {
     auto it = FEvents.find(event);
-    if (it == FEvents.end())
-        return false;
-    if (it->second.Native) {
+    if (it != FEvents.end() && it->second.Native) {
         auto fn = it->second.Native; // the handler may replace itself
         fn(this);
         return true;
     }
-    if (it->second.Handler.isEmpty())
-        return false;
-    const QString handler = it->second.Handler;
+    const QString handler = it == FEvents.end() ? QString() : it->second.Handler;
     for (TComponent *c = this; c; c = c->FOwner)
         if (c->FSink) {
             auto sink = c->FSink;
-            sink(this, event, handler);
-            return true;
+            return sink(this, event, handler);
         }
     return false;
 }

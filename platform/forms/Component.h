@@ -144,8 +144,10 @@ public:
     bool HasHandler(const QString &event) const;
     // Runs the handler of the event; false when none is assigned.
     bool FireEvent(const QString &event);
-    // Receives events whose handler is a script routine; set on a root.
-    using TEventSink = std::function<void(TComponent *sender, const QString &event, const QString &handler)>;
+    // Receives the events without a native handler, with the name of the
+    // routine given in form text (empty when none); set on a root. True
+    // when something handled the event.
+    using TEventSink = std::function<bool(TComponent *sender, const QString &event, const QString &handler)>;
     void SetEventSink(TEventSink sink) { FSink = std::move(sink); }
 
     // Called by the form builder once every property of the component and
@@ -159,6 +161,11 @@ public:
     void SetLoading(bool on) { FLoading = on; }
 
     static void RegisterClass();
+
+    // Observers told about every component that is being destroyed (the
+    // script binding forgets its references).
+    static int AddDestroyObserver(std::function<void(TComponent *)> fn);
+    static void RemoveDestroyObserver(int id);
 
 private:
     friend class TComponentAccess;

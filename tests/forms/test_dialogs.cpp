@@ -157,7 +157,10 @@ TEST(FormDialogs, EventsAreRecordedAndDispatchedByName)
 
     QStringList fired;
     b.Form->SetEventSink([&](forms::TComponent *sender, const QString &event, const QString &handler) {
+        if (handler.isEmpty())
+            return false;
         fired << sender->Name() + QLatin1Char('.') + event + QLatin1Char('=') + handler;
+        return true;
     });
     b.Form->Show();
     auto *button = dynamic_cast<forms::TButton *>(b.Form->FindComponent(QStringLiteral("Button1")));
