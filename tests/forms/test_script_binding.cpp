@@ -1,0 +1,122 @@
+// A script reads and writes the properties of a form's controls, and its
+// routines answer the form's events.
+#include "forms_test_app.h"
+
+#include "platform/forms/PropertyPath.h"
+#include "platform/forms/ScriptBinding.h"
+#include "platform/forms/StdCtrls.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const FormText =
+    "object Form1: TForm\n"
+    "  ClientWidth = 300\n"
+    "  ClientHeight = 200\n"
+    "  object Edit1: TEdit\n    Text = 'designed'\n  end\n"
+    "  object Label1: TLabel\n    Caption = 'L'\n  end\n"
+    "  object Memo1: TMemo\n    Lines.Strings = (\n      'one'\n      'two')\n  end\n"
+    "  object Panel1: TPanel\n  end\n"
+    "  object Button1: TButton\n    Caption = 'Go'\n    OnClick = Button1Click\n  end\n"
+    "  object Button2: TButton\n    Caption = 'Two'\n  end\n"
+    "  object ADOQuery1: TADOQuery\n  end\n"
+    "end\n";
+
+struct TScriptForm {
+    TBuiltForm Built;
+    pscript::TPSScript Script;
+    std::unique_ptr<forms::TScriptBinding> Binding;
+    QString Out;
+
+    bool Compile(const char *text)
+    {
+        Built = BuildText(FormText);
+        if (!Built.Form)
+            return false;
+        Binding = std::make_unique<forms::TScriptBinding>(Script);
+        Binding->DeclareFormComponents(Built.Form.get());
+        Script.SetOnWrite([this](const QString &s) { Out += s; });
+        return Script.Compile(QString::fromUtf8(text));
+    }
+    forms::TComponent *Find(const char *name) { return Built.Form->FindComponent(QLatin1String(name)); }
+};
+
+TEST(ScriptBinding, ScriptReadsAndWritesControlProperties)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("begin\n"
+                          "  Writeln(Edit1.Text);\n"
+                          "  Edit1.Text := 'from script';\n"
+                          "  Label1.Caption := IntToStr(Memo1.Lines.Count) + ' ' + Memo1.Lines[1];\n"
+                          "  Memo1.Lines.Add('three');\n"
+                          "  Panel1.Align := alClient;\n"
+                          "  Panel1.Color := clRed;\n"
+                          "  Button1.Anchors := [akRight, akBottom];\n"
+                          "  if akRight in Button1.Anchors then Writeln('right');\n"
+                          "  Self.Caption := 'Titled';\n"
+                          "  Label1.Font.Style := [fsBold];\n"
+                          "  Writeln(IntToStr(Self.ComponentCount));\n"
+                          "  Writeln(TEdit(Self.FindComponent('Edit1')).Text);\n"
+                          "end.\n"))
+        << f.Script.MessagesText().toStdString();
+    ASSERT_TRUE(f.Script.Run()) << f.Script.ErrorText().toStdString();
+    EXPECT_EQ(f.Out, QStringLiteral("designed\r\nright\r\n7\r\nfrom script\r\n"));
+    forms::TComponent *form = f.Built.Form.get();
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Edit1.Text")), QStringLiteral("from script"));
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Label1.Caption")), QStringLiteral("2 two"));
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Memo1.Lines.CommaText")), QStringLiteral("one,two,three"));
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Panel1.Align")), QStringLiteral("alClient"));
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Panel1.Color")), QStringLiteral("clRed"));
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Button1.Anchors")), QStringLiteral("[akRight,akBottom]"));
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Caption")), QStringLiteral("Titled"));
+    EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Label1.Font.Style")), QStringLiteral("[fsBold]"));
+}
+
+TEST(ScriptBinding, EventsCallScriptRoutines)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("procedure Button1Click(Sender: TObject);\n"
+                          "begin\n"
+                          "  Edit1.Text := 'clicked ' + TButton(Sender).Caption;\n"
+                          "end;\n"
+                          "procedure Other(Sender: TObject);\n"
+                          "begin\n"
+                          "  Edit1.Text := 'other';\n"
+                          "end;\n"
+                          "begin\n"
+                          "  Button2.OnClick := @Other;\n"
+                          "end.\n"))
+        << f.Script.MessagesText().toStdString();
+    ASSERT_TRUE(f.Script.Run()) << f.Script.ErrorText().toStdString();
+    EXPECT_TRUE(forms::CheckEventHandlers(f.Built.Result.Events,
+                                          [&](const QString &n) { return f.Script.HasFunction(n); })
+                    .isEmpty());
+    f.Built.Form->Show();
+    auto *edit = dynamic_cast<forms::TEdit *>(f.Find("Edit1"));
+    QTest::mouseClick(dynamic_cast<forms::TButton *>(f.Find("Button1"))->Widget(), Qt::LeftButton);
+    EXPECT_EQ(edit->Text(), QStringLiteral("clicked Go"));
+    QTest::mouseClick(dynamic_cast<forms::TButton *>(f.Find("Button2"))->Widget(), Qt::LeftButton);
+    EXPECT_EQ(edit->Text(), QStringLiteral("other"));
+}
+
+TEST(ScriptBinding, MissingHandlersAndDestroyedComponents)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("procedure Unrelated(Sender: TObject);\nbegin\nend;\n"
+                          "procedure Poke;\nbegin\n  Edit1.Text := 'x';\nend;\n"
+                          "procedure OpenIt;\nbegin\n  ADOQuery1.Open;\nend;\n"));
+    EXPECT_EQ(forms::CheckEventHandlers(f.Built.Result.Events, [&](const QString &n) { return f.Script.HasFunction(n); }),
+              QStringList{QStringLiteral("Button1.OnClick: Method Button1Click not found (line 19)")});
+    std::vector<pscript::TPSValue> none;
+    EXPECT_FALSE(f.Script.CallFunction(QStringLiteral("OpenIt"), none));
+    EXPECT_EQ(f.Script.ErrorClass(), QStringLiteral("EDatabaseError"));
+    EXPECT_EQ(f.Script.ErrorText(), QStringLiteral("Data access is not available on this platform"));
+    delete f.Find("Edit1");
+    EXPECT_FALSE(f.Script.CallFunction(QStringLiteral("Poke"), none));
+    EXPECT_EQ(f.Script.ErrorClass(), QStringLiteral("EAccessViolation"));
+}
+
+} // namespace
