@@ -2,6 +2,11 @@
 
 #include "platform/forms/ComCtrls.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
 namespace forms {
 
 namespace {
@@ -260,6 +265,14 @@ public:
                 continue;
             }
             QString error;
+            if (FScale != 1.0 && IsGeometry(pname) && p.Kind == dpkInteger) {
+                TDfmProperty scaled = p;
+                scaled.IntValue = std::llround(double(p.IntValue) * FScale);
+                if (!AssignDfmProperty(component, scaled, error, &FFixups))
+                    if (!Fail(error, name + QLatin1Char('.') + pname.section(QLatin1Char('.'), 0, 0), p.Line))
+                        return false;
+                continue;
+            }
             if (!AssignDfmProperty(component, p, error, &FFixups))
                 if (!Fail(error, name + QLatin1Char('.') + pname.section(QLatin1Char('.'), 0, 0), p.Line))
                     return false;
@@ -302,8 +315,22 @@ public:
     }
 
     std::vector<TComponent *> FCreated;
+    // Design resolution / 96: forms designed at another resolution are
+    // brought to 96-ppi pixels.
+    double FScale = 1.0;
 
 private:
+    static bool IsGeometry(const QString &name)
+    {
+        static const char *const names[] = {"Left", "Top", "Width", "Height", "ClientWidth", "ClientHeight",
+                                            "Font.Height", "Constraints.MinWidth", "Constraints.MinHeight",
+                                            "Constraints.MaxWidth", "Constraints.MaxHeight"};
+        for (const char *n : names)
+            if (SameName(name, QString::fromLatin1(n)))
+                return true;
+        return false;
+    }
+
     bool Fail(const QString &message, const QString &component, int line)
     {
         FResult.Errors << DfmErrorText(message, component, line);
@@ -326,6 +353,19 @@ TFormBuildResult BuildForm(const TDfmTree &tree, TComponent *owner, const TFormB
     result.Form = form;
     TBuilder builder(options, result);
     builder.FCreated.push_back(form);
+    // The design resolution is written after the sizes it applies to.
+    bool scaled = true;
+    int ppi = 96;
+    for (const TDfmProperty &p : tree.Properties) {
+        const QString n = Q(p.Name);
+        if (SameName(n, u"Scaled") && p.Kind == dpkIdent && SameName(Q(p.StringValue), u"False"))
+            scaled = false;
+        if ((SameName(n, u"PixelsPerInch") || SameName(n, u"DesignTimePPI")) && p.Kind == dpkInteger
+            && p.IntValue >= 24 && p.IntValue <= 960)
+            ppi = int(p.IntValue);
+    }
+    if (scaled && ppi != 96)
+        builder.FScale = 96.0 / ppi;
     const bool ok = builder.Load(form, tree);
     if (!ok) {
         delete form;
@@ -348,6 +388,18 @@ TFormBuildResult BuildFormFromData(const QByteArray &data, TComponent *owner, co
         return result;
     }
     return BuildForm(tree, owner, options);
+}
+
+TFormBuildResult LoadFormFile(const QString &fileName, TComponent *owner, const TFormBuildOptions &options)
+{
+    TFormBuildResult result;
+    const QFileInfo info(fileName);
+    QFile file(info.canonicalFilePath());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        result.Errors << QStringLiteral("Cannot open file \"%1\"").arg(fileName);
+        return result;
+    }
+    return BuildFormFromData(file.readAll(), owner, options);
 }
 
 QStringList CheckEventHandlers(const std::vector<TFormEvent> &events,

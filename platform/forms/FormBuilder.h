@@ -41,6 +41,9 @@ TFormBuildResult BuildForm(const TDfmTree &tree, TComponent *owner, const TFormB
 // of the result.
 TFormBuildResult BuildFormFromData(const QByteArray &data, TComponent *owner, const TFormBuildOptions &options = {});
 
+// Reads a form file (a regular file, links followed) and builds it.
+TFormBuildResult LoadFormFile(const QString &fileName, TComponent *owner, const TFormBuildOptions &options = {});
+
 // Checks that every collected handler exists: hasHandler answers for a
 // routine name. Each missing one is an error text.
 QStringList CheckEventHandlers(const std::vector<TFormEvent> &events,

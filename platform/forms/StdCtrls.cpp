@@ -1,6 +1,7 @@
 #include "platform/forms/StdCtrls.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/Menus.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -128,7 +129,10 @@ void TButton::Click()
     if (FModalResult != 0)
         if (TForm *f = ParentForm())
             f->SetModalResult(FModalResult);
-    FireEvent(QStringLiteral("OnClick"));
+    // Without a handler of its own the button runs its action.
+    if (!FireEvent(QStringLiteral("OnClick")))
+        if (auto *action = dynamic_cast<TBasicAction *>(FindSibling(this, StoredValue(QStringLiteral("Action")).toString())))
+            action->Execute();
 }
 
 void TButton::RegisterClass()

@@ -5,6 +5,8 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -188,6 +190,51 @@ TEST(FormDialogs, ActionUpdateRunsWhenIdle)
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_GT(updates, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormDialogs, ButtonWithoutHandlerRunsItsAction)
+{
+    TBuiltForm b = BuildText("object Form1: TForm\n  object Button1: TButton\n    Action = Action1\n  end\n"
+                             "  object ActionList1: TActionList\n    object Action1: TAction\n"
+                             "      OnExecute = Action1Execute\n    end\n  end\nend\n");
+    ASSERT_TRUE(b.Form);
+    int runs = 0;
+    b.Form->FindComponent(QStringLiteral("Action1"))
+        ->SetNativeHandler(QStringLiteral("OnExecute"), [&](forms::TComponent *) { ++runs; });
+    auto *button = dynamic_cast<forms::TButton *>(b.Form->FindComponent(QStringLiteral("Button1")));
+    button->Click();
+    EXPECT_EQ(runs, 1);
+    // A handler of the button's own replaces the action.
+    button->SetNativeHandler(QStringLiteral("OnClick"), [](forms::TComponent *) {});
+    button->Click();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(FormDialogs, FormFilesMustBeRegularFiles)
+{
+    FormsTestApp();
+    const QString dir = QDir::tempPath() + QStringLiteral("/forms_test_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QStringLiteral("/a.dfm");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("object Form1: TForm\n  Caption = 'From file'\nend\n");
+    }
+    forms::TFormBuildResult ok = forms::LoadFormFile(file, nullptr);
+    std::unique_ptr<forms::TForm> form(ok.Form);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Caption(), QStringLiteral("From file"));
+    for (const QString &bad : {dir, dir + QStringLiteral("/missing.dfm")}) {
+        forms::TFormBuildResult r = forms::LoadFormFile(bad, nullptr);
+        EXPECT_FALSE(r.Form);
+        EXPECT_EQ(r.Errors.size(), 1);
+    }
+    QDir(dir).removeRecursively();
 }
 
 } // namespace

@@ -85,3 +85,33 @@ TEST(FormLayout, FormSizesIncludeTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormLayout, FormsDesignedAtAnotherResolutionAreScaledTo96Ppi)
+{
+    struct TCase {
+        const char *Tail;
+        QRect Button;
+        int ClientWidth;
+    };
+    const TCase cases[] = {
+        {"  PixelsPerInch = 120\n", QRect(96, 16, 60, 20), 400},
+        {"  PixelsPerInch = 120\n  Scaled = False\n", QRect(120, 20, 75, 25), 500},
+        {"  DesignTimePPI = 144\n", QRect(80, 13, 50, 17), 333},
+        {"  PixelsPerInch = 96\n", QRect(120, 20, 75, 25), 500},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Tail);
+        const std::string text = std::string("object Form1: TForm\n  ClientWidth = 500\n  ClientHeight = 300\n") + c.Tail
+                                 + "  object Button1: TButton\n    Left = 120\n    Top = 20\n    Width = 75\n"
+                                   "    Height = 25\n  end\nend\n";
+        TBuiltForm b = BuildText(text.c_str());
+        ASSERT_TRUE(b.Form);
+        EXPECT_EQ(dynamic_cast<forms::TControl *>(b.Form->FindComponent(QStringLiteral("Button1")))->BoundsRect(),
+                  c.Button);
+        EXPECT_EQ(b.Form->ClientWidth(), c.ClientWidth);
+    }
+}
+
+} // namespace
