@@ -551,11 +551,12 @@ void TApplication::Run()
 
 int TApplication::AddIdleHandler(std::function<void()> fn)
 {
-    if (!FIdleTimer) {
+    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+    if (!FIdleTimer && d) {
         // Idle work runs when the event loop is about to wait, once per
         // wake-up, so that it never spins.
         FIdleTimer = new QObject;
-        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance()) {
+        {
             auto awake = std::make_shared<bool>(true);
             QObject::connect(d, &QAbstractEventDispatcher::awake, FIdleTimer, [awake] { *awake = true; });
             QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, FIdleTimer, [this, awake] {

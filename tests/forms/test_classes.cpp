@@ -142,3 +142,42 @@ TEST(FormClasses, DataAccessRefusesToOpen)
 }
 
 } // namespace
+
+namespace {
+
+// Every class that form text of scripts may name.
+const char *const ScriptFormClasses[] = {
+    "TPanel", "TBevel", "TGroupBox", "TScrollBox", "TScrollBar", "TPageControl", "TTabSheet", "TLabel", "TButton",
+    "TEdit", "TMemo", "TRichEdit", "TComboBox", "TListBox", "TCheckBox", "TRadioButton", "TRadioGroup",
+    "TDateTimePicker", "TMonthCalendar", "TImage", "TSplitter", "TProgressBar", "TShape", "TPaintBox", "TTimer",
+    "TListView", "TTreeView", "TBitBtn", "TSpeedButton", "TStringGrid", "TTrackBar", "TDataSet", "TDataSource",
+    "TSQLQuery", "TSQLDataSet", "TSQLStoredProc", "TSQLTable", "TSQLConnection", "TSqlServerMethod",
+    "TADOConnection", "TRDSConnection", "TADOCommand", "TADODataSet", "TADOTable", "TADOQuery", "TADOStoredProc",
+    "TMainMenu", "TPopupMenu", "TMenuItem", "TImageList", "TActionList", "TAction", "TBasicAction", "TToolBar",
+    "TToolButton", "THotKey", "TUpDown", "THeaderControl", "TStatusBar", "TTabControl", "THeader", "TNotebook",
+    "TCheckListBox"};
+
+TEST(FormClasses, EveryScriptFormClassBuildsFromText)
+{
+    std::string text = "object Form1: TForm\n";
+    int n = 0;
+    for (const char *cls : ScriptFormClasses) {
+        const std::string number = std::to_string(++n);
+        text += "  object C" + number + ": " + cls + "\n    Tag = " + number + "\n  end\n";
+    }
+    text += "end\n";
+    TBuiltForm b = BuildText(text.c_str());
+    ASSERT_TRUE(b.Form) << b.Result.Errors.join(QLatin1Char('\n')).toStdString();
+    n = 0;
+    for (const char *cls : ScriptFormClasses) {
+        ++n;
+        forms::TComponent *c = b.Form->FindComponent(QStringLiteral("C%1").arg(n));
+        ASSERT_TRUE(c) << cls;
+        EXPECT_EQ(c->ClassName(), QLatin1String(cls));
+        EXPECT_EQ(c->Tag(), n) << cls;
+    }
+    b.Form->Show();
+    QApplication::processEvents();
+}
+
+} // namespace
