@@ -213,7 +213,7 @@ bool TComponent::HasHandler(const QString &event) const
     return it != FEvents.end() && (it->second.Native || !it->second.Handler.isEmpty());
 }
 
-bool TComponent::FireEvent(const QString &event)
+bool TComponent::FireEvent(const QString &event, QVariantList *args)
 {
     auto it = FEvents.find(event);
     if (it != FEvents.end() && it->second.Native) {
@@ -225,7 +225,7 @@ bool TComponent::FireEvent(const QString &event)
     for (TComponent *c = this; c; c = c->FOwner)
         if (c->FSink) {
             auto sink = c->FSink;
-            return sink(this, event, handler);
+            return sink(this, event, handler, args);
         }
     return false;
 }

@@ -143,11 +143,13 @@ public:
     void SetNativeHandler(const QString &event, std::function<void(TComponent *)> fn);
     bool HasHandler(const QString &event) const;
     // Runs the handler of the event; false when none is assigned.
-    bool FireEvent(const QString &event);
+    // args: the parameters after Sender (var parameters are written back).
+    bool FireEvent(const QString &event, QVariantList *args = nullptr);
     // Receives the events without a native handler, with the name of the
     // routine given in form text (empty when none); set on a root. True
     // when something handled the event.
-    using TEventSink = std::function<bool(TComponent *sender, const QString &event, const QString &handler)>;
+    using TEventSink = std::function<bool(TComponent *sender, const QString &event, const QString &handler,
+                                          QVariantList *args)>;
     void SetEventSink(TEventSink sink) { FSink = std::move(sink); }
 
     // Called by the form builder once every property of the component and

@@ -188,8 +188,21 @@ void TForm::WindowResized(int width, int height)
 
 bool TForm::WindowCloseRequested()
 {
-    FireEvent(QStringLiteral("OnCloseQuery"));
-    FireEvent(QStringLiteral("OnClose"));
+    QVariantList canClose{true};
+    FireEvent(QStringLiteral("OnCloseQuery"), &canClose);
+    if (!canClose.value(0).toBool())
+        return false;
+    // caNone keeps the form open, caMinimize minimizes it; caHide and
+    // caFree hide it (the form's owner frees it).
+    QVariantList action{int(caHide)};
+    FireEvent(QStringLiteral("OnClose"), &action);
+    const int a = action.value(0).toInt();
+    if (a == caNone)
+        return false;
+    if (a == caMinimize) {
+        Widget()->showMinimized();
+        return false;
+    }
     FFormVisible = false;
     if (FModalLoop) {
         if (FModalResult == mrNone)

@@ -209,8 +209,15 @@ void TScriptBinding::RegisterClasses()
         s.RegisterConst(QLatin1String(mr[i]), QStringLiteral("Integer"), TPSValue::Int(i));
         st.Constants.insert(QLatin1String(mr[i]));
     }
+    s.RegisterType(QStringLiteral("TCloseAction"), QStringLiteral("(caNone, caHide, caFree, caMinimize)"));
+    for (const char *n : {"caNone", "caHide", "caFree", "caMinimize"})
+        st.Constants.insert(QLatin1String(n));
     s.RegisterClass(QStringLiteral("EDatabaseError"), QStringLiteral("Exception"));
     s.RegisterClass(QStringLiteral("TPersistent"), QStringLiteral("TObject"));
+    s.RegisterType(QStringLiteral("TCloseEvent"),
+                   QStringLiteral("procedure(Sender: TObject; var Action: TCloseAction) of object"));
+    s.RegisterType(QStringLiteral("TCloseQueryEvent"),
+                   QStringLiteral("procedure(Sender: TObject; var CanClose: Boolean) of object"));
 
     // Classes in registry order: ancestors come first. The engine has its
     // own TStrings; control lines and items are TControlStrings.
@@ -353,8 +360,14 @@ void TScriptBinding::RegisterClasses()
             }
             s.RegisterProperty(cls, p.Name + QStringLiteral(": ") + type, getter, setter);
         }
-        for (const QString &e : ci->Events)
-            s.RegisterEvent(cls, e, QStringLiteral("TNotifyEvent"));
+        for (const QString &e : ci->Events) {
+            QString type = QStringLiteral("TNotifyEvent");
+            if (ci->Name == QLatin1String("TForm") && e == QLatin1String("OnClose"))
+                type = QStringLiteral("TCloseEvent");
+            else if (ci->Name == QLatin1String("TForm") && e == QLatin1String("OnCloseQuery"))
+                type = QStringLiteral("TCloseQueryEvent");
+            s.RegisterEvent(cls, e, type);
+        }
     }
 
     // Methods.
@@ -459,15 +472,21 @@ void TScriptBinding::DeclareFormComponents(TForm *form)
         if (TPSValue *cell = FScript.RegisterVariable(c->Name(), cls))
             *cell = Wrap(c);
     }
-    form->SetEventSink([this](TComponent *sender, const QString &event, const QString &handler) {
-        return DispatchEvent(sender, event, handler);
+    form->SetEventSink([this](TComponent *sender, const QString &event, const QString &handler, QVariantList *args) {
+        return DispatchEvent(sender, event, handler, args);
     });
 }
 
-bool TScriptBinding::DispatchEvent(TComponent *sender, const QString &event, const QString &handler)
+bool TScriptBinding::DispatchEvent(TComponent *sender, const QString &event, const QString &handler,
+                                   QVariantList *extra)
 {
     auto it = FState->Wrappers.find(sender);
     std::vector<TPSValue> args{Wrap(sender)};
+    if (extra)
+        for (const QVariant &v : *extra)
+            args.push_back(v.typeId() == QMetaType::Bool ? TPSValue::Bool(v.toBool())
+                           : v.typeId() == QMetaType::QString ? TPSValue::Str(v.toString())
+                                                               : TPSValue::Int(v.toLongLong()));
     bool ok = true;
     if (it != FState->Wrappers.end() && it->second->Events.contains(event.toUpper())) {
         const TPSValue &h = it->second->Events.value(event.toUpper());
@@ -481,6 +500,15 @@ bool TScriptBinding::DispatchEvent(TComponent *sender, const QString &event, con
     }
     if (!ok && OnError)
         OnError(FScript.ErrorText());
+    // Var parameters come back in the arguments.
+    if (extra)
+        for (int i = 0; i < extra->size(); ++i) {
+            const TPSValue &v = args[std::size_t(i) + 1].deref();
+            QVariant &out = (*extra)[i];
+            out = out.typeId() == QMetaType::Bool ? QVariant(v.toBool())
+                  : out.typeId() == QMetaType::QString ? QVariant(v.toString())
+                                                        : QVariant(int(v.toInt()));
+        }
     return true;
 }
 

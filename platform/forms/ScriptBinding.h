@@ -40,7 +40,7 @@ public:
 
 private:
     void RegisterClasses();
-    bool DispatchEvent(TComponent *sender, const QString &event, const QString &handler);
+    bool DispatchEvent(TComponent *sender, const QString &event, const QString &handler, QVariantList *args);
     pscript::TPSScript &FScript;
     std::shared_ptr<TState> FState;
 };

@@ -158,7 +158,7 @@ TEST(FormDialogs, EventsAreRecordedAndDispatchedByName)
     EXPECT_EQ(missing, QStringList{QStringLiteral("Quit1.OnClick: Method QuitClick not found (line 9)")});
 
     QStringList fired;
-    b.Form->SetEventSink([&](forms::TComponent *sender, const QString &event, const QString &handler) {
+    b.Form->SetEventSink([&](forms::TComponent *sender, const QString &event, const QString &handler, QVariantList *) {
         if (handler.isEmpty())
             return false;
         fired << sender->Name() + QLatin1Char('.') + event + QLatin1Char('=') + handler;

@@ -120,3 +120,41 @@ TEST(ScriptBinding, MissingHandlersAndDestroyedComponents)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptBinding, CloseEventsGetTheirVarParameters)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("var Asked: Integer;\n"
+                          "procedure FormCloseQuery(Sender: TObject; var CanClose: Boolean);\n"
+                          "begin\n"
+                          "  Asked := Asked + 1;\n"
+                          "  CanClose := Asked > 1;\n"
+                          "end;\n"
+                          "procedure FormClose(Sender: TObject; var Action: TCloseAction);\n"
+                          "begin\n"
+                          "  if Asked = 2 then Action := caNone else Action := caHide;\n"
+                          "  Edit1.Text := IntToStr(Asked);\n"
+                          "end;\n"
+                          "begin\n"
+                          "  Self.OnCloseQuery := @FormCloseQuery;\n"
+                          "  Self.OnClose := @FormClose;\n"
+                          "end.\n"))
+        << f.Script.MessagesText().toStdString();
+    ASSERT_TRUE(f.Script.Run()) << f.Script.ErrorText().toStdString();
+    forms::TForm *form = f.Built.Form.get();
+    form->Show();
+    auto *edit = dynamic_cast<forms::TEdit *>(f.Find("Edit1"));
+    form->Close(); // refused by OnCloseQuery
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(edit->Text(), QStringLiteral("designed"));
+    form->Close(); // OnClose answers caNone
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(edit->Text(), QStringLiteral("2"));
+    form->Close(); // caHide
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(edit->Text(), QStringLiteral("3"));
+}
+
+} // namespace
