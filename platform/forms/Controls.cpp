@@ -145,6 +145,11 @@ void TControl::PlaceBounds(int left, int top, int width, int height)
         height = std::min(height, FConstraints.MaxHeight);
     width = std::max({0, width, FConstraints.MinWidth});
     height = std::max({0, height, FConstraints.MinHeight});
+    // Form text may hold any number; windows and widgets have limits.
+    left = std::clamp(left, -MaxCoordinate, MaxCoordinate);
+    top = std::clamp(top, -MaxCoordinate, MaxCoordinate);
+    width = std::min(width, MaxCoordinate);
+    height = std::min(height, MaxCoordinate);
     const bool resized = width != FWidth || height != FHeight;
     FLeft = left;
     FTop = top;

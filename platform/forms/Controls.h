@@ -29,6 +29,8 @@ public:
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 constexpr int DefaultAnchors = akLeft | akTop;
+// Positions and sizes are kept within this many pixels.
+constexpr int MaxCoordinate = 16384;
 
 // Texts of a caption with "&" accelerators for widgets that draw them
 // themselves (labels): "&&" is one "&", a single "&" is dropped.

@@ -149,11 +149,15 @@ void TForm::LayoutWindow()
 void TForm::PlaceBounds(int left, int top, int width, int height)
 {
     const QSize frame = FrameSize(FBorderStyle);
+    left = std::clamp(left, -MaxCoordinate, MaxCoordinate);
+    top = std::clamp(top, -MaxCoordinate, MaxCoordinate);
+    width = std::clamp(width, 0, MaxCoordinate);
+    height = std::clamp(height, 0, MaxCoordinate);
     const bool resized = width != FWidth || height != FHeight;
     FLeft = left;
     FTop = top;
-    FWidth = std::max(0, width);
-    FHeight = std::max(0, height);
+    FWidth = width;
+    FHeight = height;
     FClientWidth = std::max(0, FWidth - frame.width());
     FClientHeight = std::max(0, FHeight - frame.height());
     QWidget *w = Widget();
@@ -165,12 +169,12 @@ void TForm::PlaceBounds(int left, int top, int width, int height)
 
 void TForm::SetClientWidth(int cw)
 {
-    SetWidth(cw + FrameSize(FBorderStyle).width());
+    SetWidth(std::clamp(cw, 0, MaxCoordinate) + FrameSize(FBorderStyle).width());
 }
 
 void TForm::SetClientHeight(int ch)
 {
-    SetHeight(ch + FrameSize(FBorderStyle).height());
+    SetHeight(std::clamp(ch, 0, MaxCoordinate) + FrameSize(FBorderStyle).height());
 }
 
 void TForm::WindowResized(int width, int height)

@@ -106,8 +106,8 @@ void TFont::SetSize(int size)
 void TFont::SetHeight(int height)
 {
     // Negative: character height; positive: cell height (a little larger).
-    const int h = height < 0 ? -height : height * 8 / 10;
-    FSize = (h * 72 + 48) / 96;
+    const qint64 h = height < 0 ? -qint64(height) : qint64(height) * 8 / 10;
+    FSize = int(std::min<qint64>((h * 72 + 48) / 96, 4096));
     Changed();
 }
 
@@ -141,7 +141,7 @@ QFont TFont::ToQFont(const QFont &base) const
         && !SameName(FName, u"Tahoma"))
         f.setFamily(FName);
     if (FSize > 0)
-        f.setPointSize(FSize);
+        f.setPointSize(std::min(FSize, 400));
     f.setBold(FStyle.contains(QStringLiteral("fsBold"), Qt::CaseInsensitive));
     f.setItalic(FStyle.contains(QStringLiteral("fsItalic"), Qt::CaseInsensitive));
     f.setUnderline(FStyle.contains(QStringLiteral("fsUnderline"), Qt::CaseInsensitive));

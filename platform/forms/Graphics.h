@@ -31,7 +31,7 @@ public:
     int Size() const { return FSize; }
     void SetSize(int size);
     // Height in pixels at 96 ppi: negative is the character height.
-    int Height() const { return -(FSize * 96 + 36) / 72; }
+    int Height() const { return int(-(qint64(FSize) * 96 + 36) / 72); }
     void SetHeight(int height);
     TColor Color() const { return FColor; }
     void SetColor(TColor color);

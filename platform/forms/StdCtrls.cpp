@@ -437,7 +437,7 @@ void TRadioGroup::RegisterClass()
     AddProp<C>(ci, QStringLiteral("ItemIndex"), TPropType::Integer, [](C *c) { return QVariant(c->ItemIndex()); },
                [](C *c, const QVariant &v) { c->SetItemIndex(v.toInt()); });
     AddProp<C>(ci, QStringLiteral("Columns"), TPropType::Integer, [](C *c) { return QVariant(c->Columns); },
-               [](C *c, const QVariant &v) { c->Columns = std::max(1, v.toInt()); if (!c->Loading()) c->Rebuild(); });
+               [](C *c, const QVariant &v) { c->Columns = std::clamp(v.toInt(), 1, 1000); if (!c->Loading()) c->Rebuild(); });
     for (const char *n : {"AutoFill", "ColumnLayout"})
         AddStoredProp(ci, QLatin1String(n), TPropType::String, QString());
 }

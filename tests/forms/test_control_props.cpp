@@ -95,3 +95,31 @@ TEST(ControlProps, ColoursResolveSystemColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlProps, OutlandishNumbersStayWithinLimits)
+{
+    TBuiltForm b = BuildText("object Form1: TForm\n"
+                             "  ClientWidth = 2147483647\n  ClientHeight = -2147483648\n"
+                             "  Font.Height = -2147483648\n"
+                             "  object Panel1: TPanel\n    Left = -2147483648\n    Top = 9223372036854775807\n"
+                             "    Width = 2147483647\n    Height = 2147483647\n    Anchors = [akRight, akBottom]\n"
+                             "    Font.Size = 2147483647\n  end\n"
+                             "  object RadioGroup1: TRadioGroup\n    Columns = 2147483647\n"
+                             "    Items.Strings = (\n      'a')\n  end\n"
+                             "  object Timer1: TTimer\n    Interval = -5\n  end\n"
+                             "end\n");
+    ASSERT_TRUE(b.Form);
+    auto *panel = dynamic_cast<forms::TControl *>(b.Form->FindComponent(QStringLiteral("Panel1")));
+    EXPECT_LE(b.Form->ClientWidth(), forms::MaxCoordinate);
+    EXPECT_GE(b.Form->ClientHeight(), 0);
+    EXPECT_LE(panel->Width(), forms::MaxCoordinate);
+    EXPECT_GE(panel->Left(), -forms::MaxCoordinate);
+    b.Form->Show();
+    b.Form->Widget()->resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_LE(std::abs(panel->Left()), 2 * forms::MaxCoordinate);
+}
+
+} // namespace
