@@ -3,6 +3,7 @@
 #include "platform/forms/Form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPalette>
 
 #include <algorithm>
@@ -25,6 +26,97 @@ QString StripAccelChars(const QString &caption)
     }
     return out;
 }
+
+int VirtualKeyOf(int qtKey)
+{
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 0x70 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0;
+    }
+}
+
+namespace {
+
+// Key events of control widgets become OnKeyDown, OnKeyPress and OnKeyUp
+// (the form's first when its KeyPreview is on); a handler that clears
+// the key swallows it.
+class TKeyEventFilter : public QObject
+{
+public:
+    static TKeyEventFilter *Instance()
+    {
+        static TKeyEventFilter *filter = new TKeyEventFilter;
+        return filter;
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        auto *control = static_cast<TControl *>(obj->property("zelControl").value<void *>());
+        if (!control)
+            return false;
+        // A key a child did not take reaches the form again; the form saw
+        // it already through KeyPreview, or it is not the form's key.
+        if (dynamic_cast<TForm *>(control) && QApplication::focusWidget() && QApplication::focusWidget() != obj)
+            return false;
+        auto *ke = static_cast<QKeyEvent *>(e);
+        QStringList shift;
+        if (ke->modifiers() & Qt::ShiftModifier)
+            shift << QStringLiteral("ssShift");
+        if (ke->modifiers() & Qt::AltModifier)
+            shift << QStringLiteral("ssAlt");
+        if (ke->modifiers() & Qt::ControlModifier)
+            shift << QStringLiteral("ssCtrl");
+        std::vector<TComponent *> targets;
+        TForm *form = control->ParentForm();
+        if (form && form != control && form->StoredValue(QStringLiteral("KeyPreview")).toBool())
+            targets.push_back(form);
+        targets.push_back(control);
+        const bool down = e->type() == QEvent::KeyPress;
+        for (TComponent *t : targets) {
+            QVariantList args{VirtualKeyOf(ke->key()), shift};
+            if (t->FireEvent(down ? QStringLiteral("OnKeyDown") : QStringLiteral("OnKeyUp"), &args)
+                && args.value(0).toInt() == 0)
+                return true;
+        }
+        if (down && !ke->text().isEmpty()) {
+            for (TComponent *t : targets) {
+                QVariantList args{QVariant::fromValue(ke->text().at(0))};
+                if (t->FireEvent(QStringLiteral("OnKeyPress"), &args) && args.value(0).value<QChar>().isNull())
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 TComponent *FindSibling(TComponent *owner, const QString &name)
 {
@@ -85,6 +177,10 @@ QWidget *TControl::Widget()
     if (!FWidget) {
         FWidget = CreateWidget();
         FWidget->setObjectName(Name());
+        if (dynamic_cast<TWinControl *>(this)) {
+            FWidget->setProperty("zelControl", QVariant::fromValue(static_cast<void *>(this)));
+            FWidget->installEventFilter(TKeyEventFilter::Instance());
+        }
         if (FParent)
             FWidget->setParent(FParent->ClientWidget());
         FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);

@@ -35,6 +35,9 @@ constexpr int MaxCoordinate = 16384;
 // Texts of a caption with "&" accelerators for widgets that draw them
 // themselves (labels): "&&" is one "&", a single "&" is dropped.
 QString StripAccelChars(const QString &caption);
+// The virtual key code of a Qt key (letters, digits, F1.., the editing and
+// cursor keys); 0 for others.
+int VirtualKeyOf(int qtKey);
 
 class TControl : public TComponent
 {

@@ -43,6 +43,30 @@ T *NativeSelf(TPSCallArgs &a)
     return t;
 }
 
+const QStringList ShiftStateNames = {QStringLiteral("ssShift"), QStringLiteral("ssAlt"), QStringLiteral("ssCtrl"),
+                                     QStringLiteral("ssLeft"), QStringLiteral("ssRight"), QStringLiteral("ssMiddle"),
+                                     QStringLiteral("ssDouble")};
+
+// An event parameter as a script value; a list of names is a shift state.
+TPSValue EventArg(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return TPSValue::Bool(v.toBool());
+    case QMetaType::QString: return TPSValue::Str(v.toString());
+    case QMetaType::QChar: return TPSValue::Char(v.value<QChar>().unicode());
+    case QMetaType::QStringList: {
+        auto *set = new pscript::SetObj;
+        for (const QString &e : v.toStringList()) {
+            const int bit = EnumValue(ShiftStateNames, e);
+            if (bit >= 0)
+                set->bits[0] |= uint64_t(1) << bit;
+        }
+        return TPSValue::Heap(VK::Set, set);
+    }
+    default: return TPSValue::Int(v.toLongLong());
+    }
+}
+
 struct TEnumType {
     QString TypeName;   // empty: declared as Integer
     QString SetName;    // for sets
@@ -214,6 +238,14 @@ void TScriptBinding::RegisterClasses()
         st.Constants.insert(QLatin1String(n));
     s.RegisterClass(QStringLiteral("EDatabaseError"), QStringLiteral("Exception"));
     s.RegisterClass(QStringLiteral("TPersistent"), QStringLiteral("TObject"));
+    s.RegisterType(QStringLiteral("TShiftStateItem"), QLatin1Char('(') + ShiftStateNames.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    s.RegisterType(QStringLiteral("TShiftState"), QStringLiteral("set of TShiftStateItem"));
+    for (const QString &n : ShiftStateNames)
+        st.Constants.insert(n);
+    s.RegisterType(QStringLiteral("TKeyEvent"),
+                   QStringLiteral("procedure(Sender: TObject; var Key: Word; Shift: TShiftState) of object"));
+    s.RegisterType(QStringLiteral("TKeyPressEvent"),
+                   QStringLiteral("procedure(Sender: TObject; var Key: Char) of object"));
     s.RegisterType(QStringLiteral("TCloseEvent"),
                    QStringLiteral("procedure(Sender: TObject; var Action: TCloseAction) of object"));
     s.RegisterType(QStringLiteral("TCloseQueryEvent"),
@@ -362,7 +394,11 @@ void TScriptBinding::RegisterClasses()
         }
         for (const QString &e : ci->Events) {
             QString type = QStringLiteral("TNotifyEvent");
-            if (ci->Name == QLatin1String("TForm") && e == QLatin1String("OnClose"))
+            if (e == QLatin1String("OnKeyDown") || e == QLatin1String("OnKeyUp"))
+                type = QStringLiteral("TKeyEvent");
+            else if (e == QLatin1String("OnKeyPress"))
+                type = QStringLiteral("TKeyPressEvent");
+            else if (ci->Name == QLatin1String("TForm") && e == QLatin1String("OnClose"))
                 type = QStringLiteral("TCloseEvent");
             else if (ci->Name == QLatin1String("TForm") && e == QLatin1String("OnCloseQuery"))
                 type = QStringLiteral("TCloseQueryEvent");
@@ -484,9 +520,7 @@ bool TScriptBinding::DispatchEvent(TComponent *sender, const QString &event, con
     std::vector<TPSValue> args{Wrap(sender)};
     if (extra)
         for (const QVariant &v : *extra)
-            args.push_back(v.typeId() == QMetaType::Bool ? TPSValue::Bool(v.toBool())
-                           : v.typeId() == QMetaType::QString ? TPSValue::Str(v.toString())
-                                                               : TPSValue::Int(v.toLongLong()));
+            args.push_back(EventArg(v));
     bool ok = true;
     if (it != FState->Wrappers.end() && it->second->Events.contains(event.toUpper())) {
         const TPSValue &h = it->second->Events.value(event.toUpper());
@@ -505,9 +539,11 @@ bool TScriptBinding::DispatchEvent(TComponent *sender, const QString &event, con
         for (int i = 0; i < extra->size(); ++i) {
             const TPSValue &v = args[std::size_t(i) + 1].deref();
             QVariant &out = (*extra)[i];
-            out = out.typeId() == QMetaType::Bool ? QVariant(v.toBool())
+            out = out.typeId() == QMetaType::Bool      ? QVariant(v.toBool())
                   : out.typeId() == QMetaType::QString ? QVariant(v.toString())
-                                                        : QVariant(int(v.toInt()));
+                  : out.typeId() == QMetaType::QChar   ? QVariant::fromValue(QChar(char16_t(v.toInt())))
+                  : out.typeId() == QMetaType::QStringList ? out
+                                                           : QVariant(int(v.toInt()));
         }
     return true;
 }

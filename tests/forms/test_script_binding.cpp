@@ -158,3 +158,41 @@ TEST(ScriptBinding, CloseEventsGetTheirVarParameters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptBinding, KeyEventsCanSwallowKeys)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("var Downs: Integer;\n"
+                          "procedure EditKeyPress(Sender: TObject; var Key: Char);\n"
+                          "begin\n"
+                          "  if Key = 'x' then Key := #0;\n"
+                          "end;\n"
+                          "procedure EditKeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);\n"
+                          "begin\n"
+                          "  if ssCtrl in Shift then Downs := Downs + 100 else Downs := Downs + 1;\n"
+                          "  if Key = 46 then Key := 0;\n"
+                          "  Label1.Caption := IntToStr(Downs);\n"
+                          "end;\n"
+                          "begin\n"
+                          "  Edit1.OnKeyPress := @EditKeyPress;\n"
+                          "  Edit1.OnKeyDown := @EditKeyDown;\n"
+                          "end.\n"))
+        << f.Script.MessagesText().toStdString();
+    ASSERT_TRUE(f.Script.Run()) << f.Script.ErrorText().toStdString();
+    f.Built.Form->Show();
+    auto *edit = dynamic_cast<forms::TEdit *>(f.Find("Edit1"));
+    edit->SetText(QString());
+    edit->SetFocus();
+    QTest::keyClicks(edit->Widget(), QStringLiteral("axb"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
+    QTest::keyClick(edit->Widget(), Qt::Key_Home);
+    QTest::keyClick(edit->Widget(), Qt::Key_Delete); // swallowed by OnKeyDown
+    EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
+    // Five plain keys so far; then Ctrl itself and Ctrl+A, both with ssCtrl.
+    QTest::keyClick(edit->Widget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(forms::ReadPropertyStr(f.Built.Form.get(), QStringLiteral("Label1.Caption")), QStringLiteral("205"));
+}
+
+} // namespace
