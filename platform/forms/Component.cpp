@@ -87,6 +87,32 @@ const TClassInfo *FindFormClass(const QString &name)
     return TClassRegistry::Instance().Find(name);
 }
 
+namespace {
+std::map<int, std::function<void(TPersistent *)>> &DestroyObservers()
+{
+    static std::map<int, std::function<void(TPersistent *)>> observers;
+    return observers;
+}
+} // namespace
+
+TPersistent::~TPersistent()
+{
+    for (const auto &[id, fn] : DestroyObservers())
+        fn(this);
+}
+
+int TPersistent::AddDestroyObserver(std::function<void(TPersistent *)> fn)
+{
+    static int next = 1;
+    DestroyObservers()[next] = std::move(fn);
+    return next++;
+}
+
+void TPersistent::RemoveDestroyObserver(int id)
+{
+    DestroyObservers().erase(id);
+}
+
 QVariant TPersistent::StoredValue(const QString &name) const
 {
     auto it = FStored.find(name);
@@ -128,30 +154,8 @@ TComponent::TComponent(TComponent *owner) : FOwner(owner)
         owner->FComponents.push_back(this);
 }
 
-namespace {
-std::map<int, std::function<void(TComponent *)>> &DestroyObservers()
-{
-    static std::map<int, std::function<void(TComponent *)>> observers;
-    return observers;
-}
-} // namespace
-
-int TComponent::AddDestroyObserver(std::function<void(TComponent *)> fn)
-{
-    static int next = 1;
-    DestroyObservers()[next] = std::move(fn);
-    return next++;
-}
-
-void TComponent::RemoveDestroyObserver(int id)
-{
-    DestroyObservers().erase(id);
-}
-
 TComponent::~TComponent()
 {
-    for (const auto &[id, fn] : DestroyObservers())
-        fn(this);
     FDestroying = true;
     while (!FComponents.empty()) {
         TComponent *c = FComponents.back();
@@ -215,6 +219,9 @@ bool TComponent::HasHandler(const QString &event) const
 
 bool TComponent::FireEvent(const QString &event, QVariantList *args)
 {
+    for (const TComponent *c = this; c; c = c->FOwner)
+        if (c->FDestroying || c->FNoEvents)
+            return false;
     auto it = FEvents.find(event);
     if (it != FEvents.end() && it->second.Native) {
         auto fn = it->second.Native; // the handler may replace itself

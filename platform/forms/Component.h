@@ -90,7 +90,11 @@ const TClassInfo *FindFormClass(const QString &name);
 class TPersistent
 {
 public:
-    virtual ~TPersistent() = default;
+    virtual ~TPersistent();
+    // Observers told about every object that is being destroyed (the
+    // script binding forgets its references).
+    static int AddDestroyObserver(std::function<void(TPersistent *)> fn);
+    static void RemoveDestroyObserver(int id);
     virtual const TClassInfo *ClassInfo() const = 0;
     QString ClassName() const { return ClassInfo()->Name; }
 
@@ -164,10 +168,9 @@ public:
 
     static void RegisterClass();
 
-    // Observers told about every component that is being destroyed (the
-    // script binding forgets its references).
-    static int AddDestroyObserver(std::function<void(TComponent *)> fn);
-    static void RemoveDestroyObserver(int id);
+protected:
+    // Set first thing by destructors: no events fire from then on.
+    void MarkDestroying() { FNoEvents = true; }
 
 private:
     friend class TComponentAccess;
@@ -179,6 +182,7 @@ private:
     qint64 FTag = 0;
     bool FLoading = false;
     bool FDestroying = false;
+    bool FNoEvents = false;
     struct TEvent {
         QString Handler;
         std::function<void(TComponent *)> Native;

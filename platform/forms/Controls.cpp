@@ -167,6 +167,7 @@ TControl::TControl(TComponent *owner) : TComponent(owner)
 
 TControl::~TControl()
 {
+    MarkDestroying();
     if (FParent)
         FParent->RemoveControl(this);
     delete FWidget.data();

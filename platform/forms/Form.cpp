@@ -105,6 +105,7 @@ TForm::TForm(TComponent *owner) : TWinControl(owner)
 
 TForm::~TForm()
 {
+    MarkDestroying();
     if (FModalLoop)
         FModalLoop->exit(mrCancel);
     TApplication *app = TApplication::Instance();

@@ -18,12 +18,11 @@ using pscript::VK;
 namespace {
 
 // A script object standing for a native object; Native is cleared when the
-// component that holds it is destroyed.
+// object is destroyed.
 class TNativeObj : public TPSObject
 {
 public:
     TPersistent *Native = nullptr;
-    TComponent *Holder = nullptr;
 };
 
 [[noreturn]] void AccessViolation()
@@ -77,13 +76,15 @@ struct TEnumType {
 struct TScriptBinding::TState {
     std::map<TPersistent *, TNativeObj *> Wrappers;
     std::map<const TClassInfo *, pscript::TPSClassInfo *> Classes;
+    // Collection classes by item class (TStatusPanels for TStatusPanel).
+    std::map<const TClassInfo *, pscript::TPSClassInfo *> Collections;
     std::map<QString, TEnumType> Enums; // key: names joined
     std::set<QString, TNameLess> Constants;
     int Observer = 0;
 
     ~TState()
     {
-        TComponent::RemoveDestroyObserver(Observer);
+        TPersistent::RemoveDestroyObserver(Observer);
         for (auto &[native, w] : Wrappers) {
             w->Native = nullptr;
             if (--w->rc == 0)
@@ -95,21 +96,18 @@ struct TScriptBinding::TState {
 TScriptBinding::TScriptBinding(pscript::TPSScript &script) : FScript(script), FState(std::make_shared<TState>())
 {
     std::weak_ptr<TState> weak = FState;
-    FState->Observer = TComponent::AddDestroyObserver([weak](TComponent *c) {
+    FState->Observer = TPersistent::AddDestroyObserver([weak](TPersistent *p) {
         auto state = weak.lock();
         if (!state)
             return;
-        for (auto it = state->Wrappers.begin(); it != state->Wrappers.end();) {
-            TNativeObj *w = it->second;
-            if (w->Holder == c || it->first == c) {
-                w->Native = nullptr;
-                if (--w->rc == 0)
-                    delete w;
-                it = state->Wrappers.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        auto it = state->Wrappers.find(p);
+        if (it == state->Wrappers.end())
+            return;
+        TNativeObj *w = it->second;
+        w->Native = nullptr;
+        state->Wrappers.erase(it);
+        if (--w->rc == 0)
+            delete w;
     });
     RegisterClasses();
 }
@@ -142,12 +140,17 @@ TPSValue TScriptBinding::Wrap(TPersistent *object)
             if (ct != FState->Classes.end())
                 cls = ct->second;
         }
+        // A collection is of the class named after its items.
+        if (auto *coll = dynamic_cast<TCollection *>(object)) {
+            auto ct = FState->Collections.find(coll->ItemClass());
+            if (ct != FState->Collections.end())
+                cls = ct->second;
+        }
         if (!cls)
             return TPSValue::Nil();
         w = new TNativeObj; // the map's reference
         w->Class = cls;
         w->Native = object;
-        w->Holder = dynamic_cast<TComponent *>(object);
         FState->Wrappers[object] = w;
     }
     w->rc++;
@@ -267,6 +270,11 @@ void TScriptBinding::RegisterClasses()
         }
         st.Classes[ci] = s.RegisterClass(scriptName, parent, [] { return new TNativeObj; });
     }
+    const TClassInfo *baseItem = reg.Find(QStringLiteral("TCollectionItem"));
+    for (const auto &[ci, cls] : st.Classes)
+        if (ci != baseItem && ci->InheritsFrom(QStringLiteral("TCollectionItem")))
+            st.Collections[ci] = s.RegisterClass(ci->Name + QLatin1Char('s'), QStringLiteral("TCollection"),
+                                                 [] { return new TNativeObj; });
 
     // Properties, after every class exists so that object properties can
     // name any class.
@@ -302,8 +310,8 @@ void TScriptBinding::RegisterClasses()
                     {QStringLiteral("Bitmap"), QStringLiteral("TPicture")},
                     {QStringLiteral("Lines"), QStringLiteral("TControlStrings")},
                     {QStringLiteral("Items"), QStringLiteral("TControlStrings")},
-                    {QStringLiteral("Panels"), QStringLiteral("TCollection")},
-                    {QStringLiteral("Columns"), QStringLiteral("TCollection")},
+                    {QStringLiteral("Panels"), QStringLiteral("TStatusPanels")},
+                    {QStringLiteral("Columns"), QStringLiteral("TListColumns")},
                 };
                 auto oc = objectClasses.find(p.Name);
                 if (oc != objectClasses.end())
@@ -482,6 +490,25 @@ void TScriptBinding::RegisterClasses()
     M("TStrings", "procedure Clear;", [](TPSCallArgs &a) { NativeSelf<TStrings>(a)->Clear(); });
     M("TStrings", "function IndexOf(const S: string): Integer;",
       [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(NativeSelf<TStrings>(a)->IndexOf(a.Str(0)))); });
+
+    // Collections: the items typed by their class.
+    for (const auto &[item, cls] : st.Collections) {
+        const QString itemName = item->Name;
+        auto itemAt = [self](TPSCallArgs &a) {
+            TCollection *c = NativeSelf<TCollection>(a);
+            const int64_t i = a.Int(0);
+            if (i < 0 || i >= c->Count())
+                throw pscript::EPSError(QStringLiteral("EListError"),
+                                        QStringLiteral("List index out of bounds (%1)").arg(i));
+            a.SetResult(self->Wrap(c->Items(int(i))));
+        };
+        s.RegisterProperty(cls, QStringLiteral("Items[Index: Integer]: ") + itemName, itemAt, nullptr, true);
+        s.RegisterMethod(cls, QStringLiteral("function Add: ") + itemName + QLatin1Char(';'),
+                         [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TCollection>(a)->Add())); });
+    }
+    M("TCollection", "procedure Clear;", [](TPSCallArgs &a) { NativeSelf<TCollection>(a)->Clear(); });
+    M("TCollection", "procedure Delete(Index: Integer);",
+      [](TPSCallArgs &a) { NativeSelf<TCollection>(a)->Delete(int(a.Int(0))); });
 
     // Data access.
     for (const char *name : {"TDataSet", "TSQLConnection", "TADOConnection", "TRDSConnection", "TADOCommand"}) {

@@ -23,6 +23,7 @@ const char *const FormText =
     "  object Button1: TButton\n    Caption = 'Go'\n    OnClick = Button1Click\n  end\n"
     "  object Button2: TButton\n    Caption = 'Two'\n  end\n"
     "  object ADOQuery1: TADOQuery\n  end\n"
+    "  object StatusBar1: TStatusBar\n  end\n"
     "end\n";
 
 struct TScriptForm {
@@ -63,7 +64,7 @@ TEST(ScriptBinding, ScriptReadsAndWritesControlProperties)
                           "end.\n"))
         << f.Script.MessagesText().toStdString();
     ASSERT_TRUE(f.Script.Run()) << f.Script.ErrorText().toStdString();
-    EXPECT_EQ(f.Out, QStringLiteral("designed\r\nright\r\n7\r\nfrom script\r\n"));
+    EXPECT_EQ(f.Out, QStringLiteral("designed\r\nright\r\n8\r\nfrom script\r\n"));
     forms::TComponent *form = f.Built.Form.get();
     EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Edit1.Text")), QStringLiteral("from script"));
     EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Label1.Caption")), QStringLiteral("2 two"));
@@ -193,6 +194,30 @@ TEST(ScriptBinding, KeyEventsCanSwallowKeys)
     // Five plain keys so far; then Ctrl itself and Ctrl+A, both with ssCtrl.
     QTest::keyClick(edit->Widget(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(forms::ReadPropertyStr(f.Built.Form.get(), QStringLiteral("Label1.Caption")), QStringLiteral("205"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptBinding, CollectionItemsAreTyped)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("var P: TStatusPanel;\n"
+                          "begin\n"
+                          "  P := StatusBar1.Panels.Add;\n"
+                          "  P.Text := 'first';\n"
+                          "  StatusBar1.Panels.Add.Text := 'second';\n"
+                          "  StatusBar1.Panels[1].Width := 80;\n"
+                          "  Writeln(IntToStr(StatusBar1.Panels.Count) + ' ' + StatusBar1.Panels[0].Text);\n"
+                          "  StatusBar1.Panels.Clear;\n"
+                          "  P.Text := 'gone';\n"
+                          "end.\n"))
+        << f.Script.MessagesText().toStdString();
+    EXPECT_FALSE(f.Script.Run());
+    EXPECT_EQ(f.Out, QStringLiteral("2 first\r\n"));
+    // The item the script kept was freed with the collection's items.
+    EXPECT_EQ(f.Script.ErrorClass(), QStringLiteral("EAccessViolation"));
 }
 
 } // namespace
