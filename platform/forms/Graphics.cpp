@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <vector>
+
 namespace forms {
 
 namespace {
@@ -177,29 +179,27 @@ void TFont::RegisterClass()
 
 bool TPicture::LoadFromStreamData(const QByteArray &data)
 {
-    QImage image;
-    // A class name with a length byte in front ("\x09TPngImage").
+    // The image may follow a class name with its length byte in front
+    // ("\x09TPngImage"), and bitmap data carries a 4-byte length first.
+    std::vector<QByteArray> candidates;
     if (!data.isEmpty()) {
         const int n = quint8(data[0]);
         if (n > 0 && n < 64 && data.size() > n + 1 && data[1] == 'T') {
-            QByteArray rest = data.mid(n + 1);
-            if (image.loadFromData(rest))
-                goto done;
-            // TBitmap data carries a 4-byte length before the file.
-            if (rest.size() > 4 && image.loadFromData(rest.mid(4)))
-                goto done;
+            candidates.push_back(data.mid(n + 1));
+            candidates.push_back(data.mid(n + 5));
         }
-        if (image.loadFromData(data))
-            goto done;
-        if (data.size() > 4 && image.loadFromData(data.mid(4)))
-            goto done;
+        candidates.push_back(data);
+        candidates.push_back(data.mid(4));
     }
+    QImage image;
+    for (const QByteArray &c : candidates)
+        if (!c.isEmpty() && image.loadFromData(c)) {
+            FPixmap = QPixmap::fromImage(image);
+            if (OnChange)
+                OnChange();
+            return true;
+        }
     return false;
-done:
-    FPixmap = QPixmap::fromImage(image);
-    if (OnChange)
-        OnChange();
-    return true;
 }
 
 bool TPicture::LoadFromFile(const QString &fileName)

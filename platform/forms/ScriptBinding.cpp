@@ -323,9 +323,8 @@ void TScriptBinding::RegisterClasses()
                 continue;
             const TPropInfo *info = &p;
             const TPropType kind = p.Type;
-            TState *state = &st;
             TScriptBinding *self = this;
-            pscript::HostFn getter = [info, kind, state, self](TPSCallArgs &a) {
+            pscript::HostFn getter = [info, kind, self](TPSCallArgs &a) {
                 auto *o = static_cast<TNativeObj *>(a.Self());
                 if (!o || !o->Native)
                     AccessViolation();
@@ -359,7 +358,6 @@ void TScriptBinding::RegisterClasses()
                 }
                 default: break;
                 }
-                (void)state;
             };
             pscript::HostFn setter;
             if (p.Set && kind != TPropType::Object) {
