@@ -15,6 +15,7 @@ class TPageControl : public TWinControl
     FORMS_CLASS_INFO(TPageControl)
 
 public:
+    bool ClicksItself() const override { return true; }
     using TWinControl::TWinControl;
     int PageCount() const { return int(FPages.size()); }
     TTabSheet *Pages(int i) const { return FPages.at(std::size_t(i)); }
@@ -123,6 +124,7 @@ class TSpeedButton : public TControl
     FORMS_CLASS_INFO(TSpeedButton)
 
 public:
+    bool ClicksItself() const override { return true; }
     explicit TSpeedButton(TComponent *owner);
     TPicture *Glyph() { return &FGlyph; }
     bool Down() const;

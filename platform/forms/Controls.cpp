@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 
 #include <algorithm>
@@ -61,6 +62,70 @@ int VirtualKeyOf(int qtKey)
 
 namespace {
 
+QStringList ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QStringList shift;
+    if (m & Qt::ShiftModifier)
+        shift << QStringLiteral("ssShift");
+    if (m & Qt::AltModifier)
+        shift << QStringLiteral("ssAlt");
+    if (m & Qt::ControlModifier)
+        shift << QStringLiteral("ssCtrl");
+    if (buttons & Qt::LeftButton)
+        shift << QStringLiteral("ssLeft");
+    if (buttons & Qt::RightButton)
+        shift << QStringLiteral("ssRight");
+    if (buttons & Qt::MiddleButton)
+        shift << QStringLiteral("ssMiddle");
+    return shift;
+}
+
+int MouseButtonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0; // mbLeft, mbRight, mbMiddle
+}
+
+// Mouse and focus events of control widgets: OnMouseDown, OnMouseUp,
+// OnMouseMove, OnClick (for controls whose widget does not click by
+// itself), OnDblClick, OnEnter and OnExit.
+bool HandleMouseAndFocus(TControl *control, QObject *obj, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const bool press = e->type() == QEvent::MouseButtonPress;
+        const QPoint p = me->position().toPoint();
+        QVariantList args{MouseButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons() | me->button()),
+                          p.x(), p.y()};
+        control->FireEvent(press ? QStringLiteral("OnMouseDown") : QStringLiteral("OnMouseUp"), &args);
+        if (!press && me->button() == Qt::LeftButton && !control->ClicksItself()
+            && static_cast<QWidget *>(obj)->rect().contains(p))
+            control->FireEvent(QStringLiteral("OnClick"));
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (!control->ClicksItself())
+            control->FireEvent(QStringLiteral("OnDblClick"));
+        return false;
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const QPoint p = me->position().toPoint();
+        QVariantList args{ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y()};
+        control->FireEvent(QStringLiteral("OnMouseMove"), &args);
+        return false;
+    }
+    case QEvent::FocusIn:
+        control->FireEvent(QStringLiteral("OnEnter"));
+        return false;
+    case QEvent::FocusOut:
+        control->FireEvent(QStringLiteral("OnExit"));
+        return false;
+    default:
+        return false;
+    }
+}
+
 // Key events of control widgets become OnKeyDown, OnKeyPress and OnKeyUp
 // (the form's first when its KeyPreview is on); a handler that clears
 // the key swallows it.
@@ -76,23 +141,36 @@ public:
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
-            return false;
         auto *control = static_cast<TControl *>(obj->property("zelControl").value<void *>());
         if (!control)
+            return false;
+        // An input event a child widget did not take travels on to its
+        // parents; only the control it was meant for sees it.
+        // (Parents get a copy of a mouse event, the key event itself.)
+        if (auto *ie = dynamic_cast<QInputEvent *>(e)) {
+            QPointF where;
+            if (auto *pe = dynamic_cast<QSinglePointEvent *>(ie))
+                where = pe->globalPosition();
+            const int key = ie->type() == QEvent::KeyPress || ie->type() == QEvent::KeyRelease
+                                ? static_cast<QKeyEvent *>(ie)->key()
+                                : 0;
+            if (ie->type() == FLastType && ie->timestamp() == FLastTime && where == FLastWhere && key == FLastKey)
+                return false;
+            FLastType = ie->type();
+            FLastTime = ie->timestamp();
+            FLastWhere = where;
+            FLastKey = key;
+        }
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return HandleMouseAndFocus(control, obj, e);
+        if (!dynamic_cast<TWinControl *>(control))
             return false;
         // A key a child did not take reaches the form again; the form saw
         // it already through KeyPreview, or it is not the form's key.
         if (dynamic_cast<TForm *>(control) && QApplication::focusWidget() && QApplication::focusWidget() != obj)
             return false;
         auto *ke = static_cast<QKeyEvent *>(e);
-        QStringList shift;
-        if (ke->modifiers() & Qt::ShiftModifier)
-            shift << QStringLiteral("ssShift");
-        if (ke->modifiers() & Qt::AltModifier)
-            shift << QStringLiteral("ssAlt");
-        if (ke->modifiers() & Qt::ControlModifier)
-            shift << QStringLiteral("ssCtrl");
+        const QStringList shift = ShiftOf(ke->modifiers());
         std::vector<TComponent *> targets;
         TForm *form = control->ParentForm();
         if (form && form != control && form->StoredValue(QStringLiteral("KeyPreview")).toBool())
@@ -114,6 +192,12 @@ protected:
         }
         return false;
     }
+
+private:
+    QEvent::Type FLastType = QEvent::None;
+    quint64 FLastTime = 0;
+    QPointF FLastWhere;
+    int FLastKey = 0;
 };
 
 } // namespace
@@ -178,10 +262,8 @@ QWidget *TControl::Widget()
     if (!FWidget) {
         FWidget = CreateWidget();
         FWidget->setObjectName(Name());
-        if (dynamic_cast<TWinControl *>(this)) {
-            FWidget->setProperty("zelControl", QVariant::fromValue(static_cast<void *>(this)));
-            FWidget->installEventFilter(TKeyEventFilter::Instance());
-        }
+        FWidget->setProperty("zelControl", QVariant::fromValue(static_cast<void *>(this)));
+        FWidget->installEventFilter(TKeyEventFilter::Instance());
         if (FParent)
             FWidget->setParent(FParent->ClientWidget());
         FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);

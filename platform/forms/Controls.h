@@ -94,6 +94,9 @@ public:
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool on);
 
+    // True when the widget reports clicks itself (buttons, check boxes,
+    // lists); other controls get OnClick from mouse releases.
+    virtual bool ClicksItself() const { return false; }
     // Parent's font changed: a ParentFont child takes it over.
     virtual void ParentFontChanged();
     void Loaded() override;

@@ -245,6 +245,13 @@ void TScriptBinding::RegisterClasses()
     s.RegisterType(QStringLiteral("TShiftState"), QStringLiteral("set of TShiftStateItem"));
     for (const QString &n : ShiftStateNames)
         st.Constants.insert(n);
+    s.RegisterType(QStringLiteral("TMouseButton"), QStringLiteral("(mbLeft, mbRight, mbMiddle)"));
+    for (const char *n : {"mbLeft", "mbRight", "mbMiddle"})
+        st.Constants.insert(QLatin1String(n));
+    s.RegisterType(QStringLiteral("TMouseEvent"),
+                   QStringLiteral("procedure(Sender: TObject; Button: TMouseButton; Shift: TShiftState; X, Y: Integer) of object"));
+    s.RegisterType(QStringLiteral("TMouseMoveEvent"),
+                   QStringLiteral("procedure(Sender: TObject; Shift: TShiftState; X, Y: Integer) of object"));
     s.RegisterType(QStringLiteral("TKeyEvent"),
                    QStringLiteral("procedure(Sender: TObject; var Key: Word; Shift: TShiftState) of object"));
     s.RegisterType(QStringLiteral("TKeyPressEvent"),
@@ -400,7 +407,11 @@ void TScriptBinding::RegisterClasses()
         }
         for (const QString &e : ci->Events) {
             QString type = QStringLiteral("TNotifyEvent");
-            if (e == QLatin1String("OnKeyDown") || e == QLatin1String("OnKeyUp"))
+            if (e == QLatin1String("OnMouseDown") || e == QLatin1String("OnMouseUp"))
+                type = QStringLiteral("TMouseEvent");
+            else if (e == QLatin1String("OnMouseMove"))
+                type = QStringLiteral("TMouseMoveEvent");
+            else if (e == QLatin1String("OnKeyDown") || e == QLatin1String("OnKeyUp"))
                 type = QStringLiteral("TKeyEvent");
             else if (e == QLatin1String("OnKeyPress"))
                 type = QStringLiteral("TKeyPressEvent");

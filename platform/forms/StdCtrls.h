@@ -38,6 +38,7 @@ class TButton : public TWinControl
     FORMS_CLASS_INFO(TButton)
 
 public:
+    bool ClicksItself() const override { return true; }
     explicit TButton(TComponent *owner);
     bool Default() const { return FDefault; }
     void SetDefault(bool on);
@@ -102,6 +103,7 @@ class TCheckBox : public TWinControl
     FORMS_CLASS_INFO(TCheckBox)
 
 public:
+    bool ClicksItself() const override { return true; }
     using TWinControl::TWinControl;
     int State() const; // cbUnchecked, cbChecked, cbGrayed
     void SetState(int state);
@@ -118,6 +120,7 @@ class TRadioButton : public TWinControl
     FORMS_CLASS_INFO(TRadioButton)
 
 public:
+    bool ClicksItself() const override { return true; }
     using TWinControl::TWinControl;
     bool Checked() const;
     void SetChecked(bool on);
@@ -146,6 +149,7 @@ class TRadioGroup : public TGroupBox
     FORMS_CLASS_INFO(TRadioGroup)
 
 public:
+    bool ClicksItself() const override { return true; }
     explicit TRadioGroup(TComponent *owner);
     TStrings *Items() { return &FItems; }
     int ItemIndex() const { return FItemIndex; }
@@ -204,6 +208,7 @@ protected:
 class TCustomListBox : public TWinControl
 {
 public:
+    bool ClicksItself() const override { return true; }
     explicit TCustomListBox(TComponent *owner);
     TStrings *Items();
     int ItemIndex() const;
@@ -244,6 +249,7 @@ class TComboBox : public TWinControl
     FORMS_CLASS_INFO(TComboBox)
 
 public:
+    bool ClicksItself() const override { return true; }
     explicit TComboBox(TComponent *owner);
     TStrings *Items();
     int ItemIndex() const;

@@ -221,3 +221,48 @@ TEST(ScriptBinding, CollectionItemsAreTyped)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptBinding, MouseAndFocusEvents)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("var Log: string;\n"
+                          "procedure LabelClick(Sender: TObject);\nbegin\n  Log := Log + 'click;';\nend;\n"
+                          "procedure FormClick(Sender: TObject);\nbegin\n  Log := Log + 'form;';\nend;\n"
+                          "procedure LabelDown(Sender: TObject; Button: TMouseButton; Shift: TShiftState; X, Y: Integer);\n"
+                          "begin\n"
+                          "  if (Button = mbRight) and (ssRight in Shift) then Log := Log + 'right;';\n"
+                          "  Log := Log + 'down ' + IntToStr(X) + ',' + IntToStr(Y) + ';';\n"
+                          "end;\n"
+                          "procedure EditEnter(Sender: TObject);\nbegin\n  Log := Log + 'enter;';\nend;\n"
+                          "procedure EditExit(Sender: TObject);\nbegin\n  Log := Log + 'exit;';\nend;\n"
+                          "procedure Show;\nbegin\n  Label1.Caption := Log;\nend;\n"
+                          "begin\n"
+                          "  Label1.OnClick := @LabelClick;\n"
+                          "  Label1.OnMouseDown := @LabelDown;\n"
+                          "  Self.OnClick := @FormClick;\n"
+                          "  Edit1.OnEnter := @EditEnter;\n"
+                          "  Edit1.OnExit := @EditExit;\n"
+                          "end.\n"))
+        << f.Script.MessagesText().toStdString();
+    ASSERT_TRUE(f.Script.Run()) << f.Script.ErrorText().toStdString();
+    forms::TForm *form = f.Built.Form.get();
+    auto *edit = dynamic_cast<forms::TWinControl *>(f.Find("Edit1"));
+    auto *memo = dynamic_cast<forms::TWinControl *>(f.Find("Memo1"));
+    memo->SetFocus(); // the first focus of the window
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    auto *label = dynamic_cast<forms::TControl *>(f.Find("Label1"));
+    label->SetBounds(10, 100, 80, 20);
+    QTest::mouseClick(label->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    QTest::mouseClick(label->Widget(), Qt::RightButton, Qt::NoModifier, QPoint(7, 8));
+    edit->SetFocus();
+    memo->SetFocus();
+    std::vector<pscript::TPSValue> none;
+    ASSERT_TRUE(f.Script.CallFunction(QStringLiteral("Show"), none));
+    // The label's clicks do not reach the form.
+    EXPECT_EQ(label->Caption(), QStringLiteral("down 5,6;click;right;down 7,8;enter;exit;"));
+}
+
+} // namespace
