@@ -59,17 +59,6 @@ const char *const SInvalidNumber = "Invalid numeric value";
 const char *const SInvalidBinary = "Invalid binary value";
 const char *const SIdentifierExpected = "Identifier expected";
 
-void AppendCodePoint(std::u16string &out, std::uint32_t cp)
-{
-    if (cp < 0x10000) {
-        out += char16_t(cp);
-    } else {
-        cp -= 0x10000;
-        out += char16_t(0xD800 + (cp >> 10));
-        out += char16_t(0xDC00 + (cp & 0x3FF));
-    }
-}
-
 bool IsAscii(std::string_view bytes)
 {
     for (char c : bytes)

@@ -24,18 +24,20 @@ std::string Lower(std::string_view s)
     return out;
 }
 
-void AppendUtf16(std::u16string &out, std::uint32_t cp)
+} // namespace
+
+void AppendCodePoint(std::u16string &out, std::uint32_t code)
 {
-    if (cp < 0x10000) {
-        out += char16_t(cp);
+    if (code <= 0xFFFF) {
+        out += char16_t(code);
+    } else if (code <= 0x10FFFF) {
+        code -= 0x10000;
+        out += char16_t(0xD800 + (code >> 10));
+        out += char16_t(0xDC00 + (code & 0x3FF));
     } else {
-        cp -= 0x10000;
-        out += char16_t(0xD800 + (cp >> 10));
-        out += char16_t(0xDC00 + (cp & 0x3FF));
+        out += char16_t(0xFFFD);
     }
 }
-
-} // namespace
 
 bool SourceCodePageFromName(std::string_view name, TSourceCodePage &codePage)
 {
@@ -103,7 +105,7 @@ std::u16string DecodeUtf8(std::string_view bytes)
             i = (j > i + 1) ? j : i + 1;
             continue;
         }
-        AppendUtf16(out, cp);
+        AppendCodePoint(out, cp);
         i = j;
     }
     return out;

@@ -2,6 +2,7 @@
 // Decoding of source files for the programs that link only the tokenizer:
 // the encoding comes from a byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE,
 // tested in this order), else from the ANSI code page.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ enum class TSourceCodePage { Windows1252, Utf8 };
 bool SourceCodePageFromName(std::string_view name, TSourceCodePage &codePage);
 
 // Bytes that are no valid character of the encoding become U+FFFD.
+// Appends one code point as UTF-16 (a surrogate pair above U+FFFF;
+// U+FFFD for a value beyond U+10FFFF).
+void AppendCodePoint(std::u16string &out, std::uint32_t code);
+
 std::u16string DecodeWindows1252(std::string_view bytes);
 std::u16string DecodeUtf8(std::string_view bytes);
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian);

@@ -1,4 +1,5 @@
 #include "StrScan.h"
+#include "PasSourceText.h"
 
 namespace {
 
@@ -13,19 +14,6 @@ void AppendUndoubled(std::u16string &out, std::u16string_view text)
         out += text[i];
         if (text[i] == u'\'' && i + 1 < text.size() && text[i + 1] == u'\'')
             ++i;
-    }
-}
-
-void AppendCodePoint(std::u16string &out, std::uint32_t code)
-{
-    if (code <= 0xFFFF) {
-        out += char16_t(code);
-    } else if (code <= 0x10FFFF) {
-        code -= 0x10000;
-        out += char16_t(0xD800 + (code >> 10));
-        out += char16_t(0xDC00 + (code & 0x3FF));
-    } else {
-        out += char16_t(0xFFFD);
     }
 }
 
