@@ -152,6 +152,7 @@ void TClassLibManager::LoadLibraries(const TMainState &state, int platform)
     for (auto &tree : Trees)
         tree.clear();
     OfferedNames = QStringList{QString()};
+    LoadedNames.clear();
     SystemNames = SystemLibraryNames();
     for (TVTNode *n : state.vstLib.RootNode()->Children()) {
         if (n->CheckState() == TCheckState::csUncheckedNormal)
@@ -194,6 +195,8 @@ void TClassLibManager::LoadLibraries(const TMainState &state, int platform)
                 }
             }
         }
+        if (hasRules && !system && !LoadedNames.contains(library, Qt::CaseInsensitive))
+            LoadedNames << library;
         if (hasRules && !system && !library.isEmpty() && !OfferedNames.contains(library, Qt::CaseInsensitive))
             OfferedNames << library;
     }
@@ -263,8 +266,13 @@ bool TClassLibManager::SaveLibraries(TMainState &state, TErrorList &errors)
             ini->WriteString(section, node.Name, value);
         }
     }
-    if (!opened.count(QString()) && QFileInfo::exists(TemplatesPath(kUserClassLibFile)))
-        open(QString());
+    // A library whose rules were all deleted loses its platform sections.
+    if (!opened.count(QString()) && QFileInfo::exists(TemplatesPath(kUserClassLibFile)) && !open(QString()))
+        return false;
+    for (const QString &library : LoadedNames)
+        if (!library.isEmpty() && !opened.count(library.toLower()) &&
+            QFileInfo::exists(TemplatesPath(library + QStringLiteral(".zlb"))) && !open(library))
+            return false;
     for (auto &[name, ini] : opened) {
         QString error;
         if (!SaveLibraryIni(ini, &error)) {

@@ -70,6 +70,10 @@ public:
     // each non-system library with rules for the platform.
     QStringList OfferedNames;
     QStringList SystemNames;
+    // The non-system libraries ("" for the user library) that had rules
+    // for the platform when loaded: a save rewrites each of them, so that
+    // rules deleted in the meantime stay deleted.
+    QStringList LoadedNames;
 
     // Fills the trees from the checked libraries of state.vstLib.
     void LoadLibraries(const TMainState &state, int platform);
