@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <unordered_map>
 
 using namespace libraryfile;
 
@@ -154,6 +155,9 @@ void TClassLibManager::LoadLibraries(const TMainState &state, int platform)
     OfferedNames = QStringList{QString()};
     LoadedNames.clear();
     SystemNames = SystemLibraryNames();
+    // The class nodes of each tree by class and library, so that large
+    // libraries load in one pass.
+    std::array<std::unordered_map<QString, size_t, TNameHasher, TNameEqual>, TClassLibrary::CategoryCount> index;
     for (TVTNode *n : state.vstLib.RootNode()->Children()) {
         if (n->CheckState() == TCheckState::csUncheckedNormal)
             continue;
@@ -177,11 +181,11 @@ void TClassLibManager::LoadLibraries(const TMainState &state, int platform)
                 if (name.isEmpty())
                     continue;
                 hasRules = true;
-                TClassLibItem *node = FindClass(category, name, library);
-                if (!node) {
-                    Trees[size_t(category)].push_back({name, library, QString(), system, QString(), {}});
-                    node = &Trees[size_t(category)].back();
-                }
+                auto &tree = Trees[size_t(category)];
+                const auto [it, isNew] = index[size_t(category)].try_emplace(name + QChar(0) + library, tree.size());
+                if (isNew)
+                    tree.push_back({name, library, QString(), system, QString(), {}});
+                TClassLibItem *node = &tree[it->second];
                 for (const QString &element : SplitRuleValue(eq < 0 ? QString() : line.mid(eq + 1))) {
                     TClassLibItem child;
                     child.System = system;

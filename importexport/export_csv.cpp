@@ -8,18 +8,40 @@
 
 namespace {
 
-// Appends text as one quoted field, quotes inside doubled.
-void AppendField(QString &line, QStringView text)
+// Appends text as one quoted UTF-8 field, quotes inside doubled. Encoded
+// here in one pass: the export writes millions of fields.
+void AppendField(QByteArray &out, QStringView text)
 {
-    line += u'"';
-    qsizetype from = 0;
-    for (qsizetype i = text.indexOf(u'"'); i >= 0; i = text.indexOf(u'"', from)) {
-        line += text.mid(from, i + 1 - from);
-        line += u'"';
-        from = i + 1;
+    const qsizetype start = out.size();
+    out.resize(start + 2 + text.size() * 3 * 2); // room for the worst case: all quotes or 3-byte characters
+    char *p = out.data() + start;
+    *p++ = '"';
+    const char16_t *s = text.utf16(), *e = s + text.size();
+    while (s < e) {
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            *p++ = char(c);
+            if (c == u'"')
+                *p++ = '"';
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && s < e && QChar::isLowSurrogate(*s)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *s++);
+            *p++ = char(0xF0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3F));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else {
+            // A lone surrogate becomes U+FFFD, as QString::toUtf8 writes it.
+            const char16_t u = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        }
     }
-    line += text.mid(from);
-    line += u'"';
+    *p++ = '"';
+    out.resize(p - out.constData());
 }
 
 } // namespace
@@ -47,39 +69,34 @@ QByteArray BuildExportCsv(const TMainState &state)
     };
 
     QByteArray out("\xEF\xBB\xBF");
-    QString line;
-    line.reserve(1024);
-    if (header.Count() > 0)
-        AppendField(line, header.Column(0).Text);
-    else
-        AppendField(line, QString());
+    AppendField(out, header.Count() > 0 ? QStringView(header.Column(0).Text) : QStringView());
     for (int c : columns) {
-        line += u';';
-        AppendField(line, header.Column(c).Text);
+        out += ';';
+        AppendField(out, header.Column(c).Text);
     }
-    out += line.toUtf8();
 
+    QString messageID;
     for (TVTNode *n : state.vstLangs.RootNode()->Children()) {
         if (!n->IsVisible())
             continue;
         const TLangItem &item = TVirtualTree<TLangItem>::DataOf(n);
-        line.clear();
-        line += QLatin1String("\r\n");
+        if (out.capacity() - out.size() < (1 << 16))
+            out.reserve(out.capacity() * 3 / 2 + (1 << 20));
+        out += "\r\n";
         if (item.Kind == likMessage) {
-            QString id = u'!' + item.ID;
-            AppendField(line, id);
+            messageID = u'!' + item.ID;
+            AppendField(out, messageID);
         } else {
-            AppendField(line, item.ID);
+            AppendField(out, item.ID);
         }
         for (int c : columns) {
-            line += u';';
+            out += ';';
             const size_t index = size_t(c - 1);
             if (index < item.Values.size() && fileChecked(item.Values[index].LangFile))
-                AppendField(line, item.Values[index].Text);
+                AppendField(out, item.Values[index].Text);
             else
-                AppendField(line, QStringView());
+                AppendField(out, QStringView());
         }
-        out += line.toUtf8();
     }
     return out;
 }
