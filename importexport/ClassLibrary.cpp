@@ -366,10 +366,7 @@ bool TClassLibManager::AddFromUnknown(int unknownClass, int property, int catego
     auto addOne = [&](const TClassLibItem &p) {
         if (category == 0) {
             // The mask takes the value of the first sample.
-            QString sample = p.Samples.section(QStringLiteral("\r\n"), 0, 0);
-            const qsizetype eq = sample.indexOf(u'=');
-            target.Children.push_back({p.Name, QString(), eq < 0 ? QString() : sample.mid(eq + 1).trimmed(), false,
-                                       QString(), {}});
+            target.Children.push_back({p.Name, QString(), FirstSampleValue(p.Samples), false, QString(), {}});
         } else if (!FindChild(target.Children, p.Name)) {
             target.Children.push_back({p.Name, QString(), QString(), false, QString(), {}});
         }
