@@ -76,6 +76,8 @@ int TClassLibManager::RuleClass(int category, const QString &name, const QString
     if (any >= 0)
         return any;
     tree.push_back(Rule(name));
+    if (!IsLibrarySystem(ownLibrary))
+        tree.back().Library = ownLibrary;
     return int(tree.size() - 1);
 }
 

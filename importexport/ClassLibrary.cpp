@@ -420,5 +420,8 @@ int ShowUnknownProperties(TFormLines &lines, const QString &formClass, const QSt
         return kUnknownPropsIgnoreAll;
     if (result != kUnknownPropsSaved)
         return kUnknownPropsCancel;
+    // A prompt that saved the rules itself leaves nothing to write.
+    if (!manager.Modified)
+        return kUnknownPropsSaved;
     return manager.SaveLibraries(state, errors) ? kUnknownPropsSaved : kUnknownPropsCancel;
 }

@@ -143,7 +143,8 @@ private:
     TClassLibItem &TargetClass(int category, const QString &name);
     // The class node where a rule of class name goes: the node of ownLibrary
     // when it is not a system one, else the user library's, else any
-    // non-system node, else a new user-library node. Its index.
+    // non-system node, else a new node of ownLibrary (of the user library
+    // when that is a system one). Its index.
     int RuleClass(int category, const QString &name, const QString &ownLibrary);
 };
 
