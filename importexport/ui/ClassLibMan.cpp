@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -188,13 +189,19 @@ TfrmClassLibMan::TfrmClassLibMan(TMainState &state, TClassLibManager &manager, b
             tmSort->start();
             UpdateActions();
         };
-        view->TreeDelegate()->OnPaintText = [this, category](TVTNode *n, int, QStyleOptionViewItem &option) {
+        // System nodes on the information background colour.
+        const auto paintSystem = [this, category](QPainter *painter, const QStyleOptionViewItem &option, TVTNode *n,
+                                                  int) {
             const TClassLibRef &r = TRefTree::DataOf(n);
             if (M.IsSystemNode(category, r.Class, r.Prop))
-                option.backgroundBrush = QApplication::palette().toolTipBase();
+                painter->fillRect(option.rect, QApplication::palette().toolTipBase());
+            return false;
         };
-        view->setItemDelegateForColumn(tree.Header().Count() - 1,
-                                       new TComboEditLinkExProp([this] { return M.OfferedNames; }, view));
+        view->TreeDelegate()->OnPaintCell = paintSystem;
+        auto *libraryEditor = new TComboEditLinkExProp(model, [this] { return M.OfferedNames; }, view);
+        libraryEditor->OnPaintCell = paintSystem;
+        view->setItemDelegateForColumn(tree.Header().Count() - 1, libraryEditor);
+        tree.Header().Modify(0, [](TVTColumn &col) { col.Width = 200; });
         view->OnSearchText = [this](const QString &t) {
             lbStatus->setText(t.isEmpty() ? QString() : QStringLiteral("Searching for: ") + t);
         };
@@ -213,9 +220,12 @@ TfrmClassLibMan::TfrmClassLibMan(TMainState &state, TClassLibManager &manager, b
             return QString();
         return M.Unknown[size_t(r.Class)].Children[size_t(r.Prop)].Samples;
     };
-    vstUnknown->TreeDelegate()->OnPaintText = [](TVTNode *, int, QStyleOptionViewItem &option) {
-        option.backgroundBrush = QApplication::palette().toolTipBase();
+    vstUnknown->TreeDelegate()->OnPaintCell = [](QPainter *painter, const QStyleOptionViewItem &option, TVTNode *,
+                                                 int) {
+        painter->fillRect(option.rect, QApplication::palette().toolTipBase());
+        return false;
     };
+    FUnknownTree->Header().Modify(0, [](TVTColumn &col) { col.Width = 220; });
     vstUnknown->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vstUnknown->OnSearchText = vstTabs[0]->OnSearchText;
     connect(vstUnknown->TreeModel(), &TVirtualTreeModel::treeSelectionChanged, this, [this] {
@@ -299,7 +309,7 @@ TfrmClassLibMan::TfrmClassLibMan(TMainState &state, TClassLibManager &manager, b
         lbTitle->setText(windowTitle());
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
-    resize(unknownMode ? 900 : 600, 480);
+    resize(unknownMode ? 980 : 700, 480);
 }
 
 TfrmClassLibMan::~TfrmClassLibMan()
@@ -373,6 +383,9 @@ void TfrmClassLibMan::LoadLibraries(int platform)
 void TfrmClassLibMan::LoadTreesOnly()
 {
     FPlatform = M.Platform;
+    FLoading = true;
+    cbPlatform->setCurrentIndex(std::min(FPlatform, cbPlatform->count() - 1));
+    FLoading = false;
     BuildTrees();
 }
 
@@ -793,7 +806,6 @@ int TClassLibManPrompt::Ask(TClassLibManager &manager, const QString &formClass,
     TfrmClassLibMan dialog(S, manager, true, FParent);
     // The manager arrives loaded and filled by the caller.
     dialog.SetUnknownCaption(formClass, fileName);
-    dialog.cbPlatform->setCurrentIndex(std::min(manager.Platform, dialog.cbPlatform->count() - 1));
     dialog.LoadTreesOnly();
     const int result = dialog.exec();
     if (result == QDialog::Accepted)

@@ -32,12 +32,14 @@ struct TClassLibRef
 
 // The Library column's editor: an editable combo box with the offered
 // library names, sorted. (The grid has its own combo cell editor.)
-class TComboEditLinkExProp : public QStyledItemDelegate
+class TComboEditLinkExProp : public TVirtualTreeDelegate
 {
     Q_OBJECT
 public:
-    TComboEditLinkExProp(std::function<QStringList()> names, QObject *parent) : QStyledItemDelegate(parent),
-        FNames(std::move(names)) {}
+    TComboEditLinkExProp(TVirtualTreeModel *model, std::function<QStringList()> names, QObject *parent)
+        : TVirtualTreeDelegate(model, parent), FNames(std::move(names))
+    {
+    }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;

@@ -1,6 +1,7 @@
 // The class library dialog, driven through its widgets: both modes, the
 // editing commands, search and keys, saving and its failures.
 #include "importexport/ui/ClassLibMan.h"
+#include "importexport/ui/ExportDialogs.h"
 
 #include "core/MainState.h"
 #include "core/UserPrompts.h"
@@ -383,4 +384,10 @@ TEST_F(ClassLibManDialog, UnknownPropertiesResults)
         }
     }
     SetUnknownPropsPrompt(previous);
+}
+
+TEST(ExportNameFilters, PairsBecomeQtFilters)
+{
+    EXPECT_EQ(ExportNameFilters("CSV files|*.csv|All files (*.*)|*.*|Text|*.txt;*.text"),
+              (QStringList{"CSV files (*.csv)", "All files (*)", "Text (*.txt *.text)"}));
 }
