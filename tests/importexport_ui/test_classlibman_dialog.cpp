@@ -391,3 +391,52 @@ TEST(ExportNameFilters, PairsBecomeQtFilters)
     EXPECT_EQ(ExportNameFilters("CSV files|*.csv|All files (*.*)|*.*|Text|*.txt;*.text"),
               (QStringList{"CSV files (*.csv)", "All files (*)", "Text (*.txt *.text)"}));
 }
+
+// The Library column's combo editor, Cancel with a search text, and the
+// unknown tree's focus carried to the rule trees.
+TEST_F(ClassLibManDialog, LibraryComboCancelAndLinkedFocus)
+{
+    TClassLibManager m;
+    m.LoadLibraries(S, 0);
+    TFormLines lines{{"TLabel|L.Layout=x", dpkString}, {"TEdit|E.Alignment=y", dpkString}};
+    m.FillUnknownProperties(lines, "TForm1", "TForm");
+    TfrmClassLibMan d(S, m, true);
+    d.LoadTreesOnly();
+    Open(d);
+
+    // The unknown TEdit focuses TEdit in the known tree.
+    TVirtualTreeBase *unknown = d.vstUnknown->Tree();
+    Focus(d, 1, "TButton");
+    unknown->SetFocusedNode(unknown->ChildAt(NoNode, 1));
+    EXPECT_EQ(d.TreeOf(1)->TreeModel()->OnGetText(d.TreeOf(1)->Tree()->Node(d.TreeOf(1)->Tree()->FocusedNode()), 0),
+              "TEdit");
+
+    // The library of TEdit through the combo: a system name is refused, a
+    // new one offered from then on.
+    for (const auto &[typed, expected] : std::vector<std::pair<QString, QString>>{{"SYS", "mine"}, {"other", "other"}}) {
+        Focus(d, 1, "TEdit");
+        TClassLibTreeView *view = d.TreeOf(1);
+        view->setFocus();
+        view->edit(view->TreeModel()->IndexOf(view->Tree()->FocusedNode(), 1));
+        auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        if (!combo && QApplication::focusWidget())
+            combo = qobject_cast<QComboBox *>(QApplication::focusWidget()->parentWidget());
+        ASSERT_TRUE(combo);
+        EXPECT_TRUE(combo->findText("mine") >= 0);
+        combo->setCurrentText(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown(d, 1).filter("TEdit@").value(0), "TEdit@" + expected) << typed.toStdString();
+    }
+    EXPECT_TRUE(m.OfferedNames.contains("other"));
+
+    // Cancel with a search text clears the search; the next one closes.
+    d.edSearch->setText("edit");
+    d.ApplySearch();
+    QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.edSearch->text().isEmpty());
+    QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), kUnknownPropsCancel);
+}
