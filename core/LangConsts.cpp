@@ -79,6 +79,13 @@ QString str_ATBtnClose = QStringLiteral("Close");
 QString str_notfound = QStringLiteral("Not found");
 QString msg_srcfiles_changed1 = QStringLiteral("Some of the source files have been modified.\\nDo you want to reload them?");
 QString msg_srcfiles_changed2 = QStringLiteral("Some of the source files have been modified.\\nReload your project, so the changes can take effect.");
+QString msg_badaddedid = QStringLiteral("The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\".");
+QString msg_replskipped = QStringLiteral("Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\".");
+QString msg_badfilterlabel = QStringLiteral("A filter label must not contain \"=\" nor begin with \";\" or \"[\".");
+QString msg_badfiltertext = QStringLiteral("A search text saved as a filter must not contain \",\".");
+QString msg_badformname = QStringLiteral("A form or component name must not contain \".\".");
+QString msg_dictfolderkept = QStringLiteral("The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder.");
+QString msg_cannotdeletefolder = QStringLiteral("The folder \"%s\" could not be deleted completely.");
 
 const std::vector<TLangConstInfo> &LangConstsTable()
 {
@@ -153,6 +160,13 @@ const std::vector<TLangConstInfo> &LangConstsTable()
         {"str_notfound", &str_notfound, u"Not found"},
         {"msg_srcfiles_changed1", &msg_srcfiles_changed1, u"Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", &msg_srcfiles_changed2, u"Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_badaddedid", &msg_badaddedid, u"The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\"."},
+        {"msg_replskipped", &msg_replskipped, u"Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\"."},
+        {"msg_badfilterlabel", &msg_badfilterlabel, u"A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
+        {"msg_badfiltertext", &msg_badfiltertext, u"A search text saved as a filter must not contain \",\"."},
+        {"msg_badformname", &msg_badformname, u"A form or component name must not contain \".\"."},
+        {"msg_dictfolderkept", &msg_dictfolderkept, u"The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder."},
+        {"msg_cannotdeletefolder", &msg_cannotdeletefolder, u"The folder \"%s\" could not be deleted completely."},
     };
     return table;
 }

@@ -78,6 +78,13 @@ extern QString str_ATBtnClose;
 extern QString str_notfound;
 extern QString msg_srcfiles_changed1;
 extern QString msg_srcfiles_changed2;
+extern QString msg_badaddedid;
+extern QString msg_replskipped;
+extern QString msg_badfilterlabel;
+extern QString msg_badfiltertext;
+extern QString msg_badformname;
+extern QString msg_dictfolderkept;
+extern QString msg_cannotdeletefolder;
 
 // For each variable in order: variable := LangText(key, variable) of the
 // process-wide language manager. A key the language lacks keeps the text

@@ -140,6 +140,20 @@ bool EraseLibraryTag(const QString &libFile, const QString &id, QString *errorTe
     return SaveLibraryIni(ini, errorText);
 }
 
+bool WriteLibraryValue(const QString &libFile, const QString &title, const QString &description,
+                       const QString &section, const QString &key, const QString &value, QString *errorText)
+{
+    TMemIniFile ini;
+    if (!LoadLibraryIni(libFile, ini, errorText))
+        return false;
+    if (!ini.SectionExists(kHeader)) {
+        ini.WriteString(kHeader, kTitle, title);
+        ini.WriteString(kHeader, kDescription, description);
+    }
+    ini.WriteString(section, key, value);
+    return SaveLibraryIni(ini, errorText);
+}
+
 QStringList SystemLibraryNames()
 {
     QString text;

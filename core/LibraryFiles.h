@@ -52,6 +52,9 @@ inline const QString kUserClassLibFile = QStringLiteral("cprops.zlb");
 inline const QString kUserClassLibTitle = QStringLiteral("Custom Class Library");
 inline const QString kUserClassLibDescription =
     QStringLiteral("User defined visual components classes and properties");
+inline const QString kUserFiltersFile = QStringLiteral("cnavig.zlb");
+inline const QString kUserFiltersTitle = QStringLiteral("User navigator filters");
+inline const QString kUserFiltersDescription = QStringLiteral("User defined navigator filters");
 
 } // namespace libraryfile
 
@@ -64,6 +67,12 @@ bool WriteLibraryTag(const QString &libFile, const TLangTag &tag, const QString 
 // Erases the section of a tag from a library file (nothing when the file
 // does not exist).
 bool EraseLibraryTag(const QString &libFile, const QString &id, QString *errorText = nullptr);
+// Writes key=value into a section of a library file. A missing file is
+// created with its header (title and description). False with errorText,
+// which names the file, when it cannot be read or written.
+bool WriteLibraryValue(const QString &libFile, const QString &title, const QString &description,
+                       const QString &section, const QString &key, const QString &value,
+                       QString *errorText = nullptr);
 // The base names listed in syszlb.lst of the templates folder (blank
 // lines left out).
 QStringList SystemLibraryNames();

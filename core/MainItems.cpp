@@ -216,6 +216,8 @@ void TMainState::DeleteItemNodes(const std::vector<TNodeHandle> &rows)
 {
     if (rows.empty())
         return;
+    // The navigator loses nodes with the rows: one change for the lot.
+    TVTUpdateGuard navig(vstNavig);
     TVTUpdateGuard update(vstLangs);
     // Each row once, however often it is listed: the navigator counts every
     // release.

@@ -76,6 +76,9 @@ public:
     virtual void AddRecentFile(const QString & /*fileName*/, bool /*remove*/) {}
     // Reads one source file of the project (its row in vstVCL).
     virtual void LoadSourceFile(TNodeHandle /*row*/) {}
+    // The same for a batch (opening a project): load errors go into errors,
+    // shown together by the caller. The default drops them.
+    virtual void LoadSourceFile(TNodeHandle row, TErrorList & /*errors*/) { LoadSourceFile(row); }
     // The grid's focused row is to be scrolled into view.
     virtual void ScrollToFocusedItem() {}
     // Opens a text file in the desktop's editor; false when none started.

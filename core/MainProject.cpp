@@ -230,7 +230,7 @@ void TMainState::TProjectSteps::Apply(TMainState &s, const TProjectFileContent &
         info->DisplayName = NameWithExtension(e.Path);
         const qsizetype dot = info->DisplayName.lastIndexOf(u'.');
         info->FileExtension = dot >= 0 ? info->DisplayName.mid(dot).toLower() : QString();
-        s.Project().LoadSourceFile(row);
+        s.Project().LoadSourceFile(row, errors);
         s.Window().SetStatusProgress(int(std::lround(double(++done) / total * 80)));
     }
 

@@ -79,6 +79,11 @@ bool TMainState::FireAppEvent(const QString &eventID, const QString &param, TNod
     return !FAppEvents || FAppEvents->FireAppEvent(eventID, param, node);
 }
 
+bool TMainState::FireAppEvent(const QString &eventID, const QString &param, TNodeHandle node, QString &text)
+{
+    return !FAppEvents || FAppEvents->FireAppEventText(eventID, param, node, text);
+}
+
 void TMainState::SetModified(bool value)
 {
     CurrentProject.Modified = value;

@@ -93,6 +93,8 @@ public:
 
     // True when the operation may go on.
     bool FireAppEvent(const QString &eventID, const QString &param = {}, TNodeHandle node = NoNode);
+    // The same with an in/out text that an extension may change.
+    bool FireAppEvent(const QString &eventID, const QString &param, TNodeHandle node, QString &text);
     void SetModified(bool value);
 
     // ------------------------------------------------ items (MainItems.cpp)

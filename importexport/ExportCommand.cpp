@@ -2,6 +2,7 @@
 
 #include "core/UserPrompts.h"
 #include "importexport/ExportFormats.h"
+#include "importexport/FileImport.h"
 #include "util/ErrorList.h"
 #include "util/FileUtilsEx.h"
 #include "util/NameCompare.h"
@@ -24,7 +25,7 @@ QStringList TExportScripts::ScriptsFor(const QString &extension) const
     return scripts;
 }
 
-TExportScripts ListExportScripts(IExportScriptRunner *runner, const QString &extrasFolder)
+TExportScripts ListExportScripts(IImportScriptRunner *runner, const QString &extrasFolder)
 {
     TExportScripts scripts;
     if (!runner || extrasFolder.isEmpty())
@@ -89,14 +90,12 @@ bool TExportCommand::Execute(TErrorList *errors)
 bool TExportCommand::Run(TErrorList &errors)
 {
     // 1-3: the scripts' filters go before the last pair, which stays last.
-    const auto [head, tail] = SplitExportFilterTail(Filter);
+    const auto [head, tail] = SplitFilterTail(Filter);
     QString filter = head;
     const TExportScripts scripts = ListExportScripts(Runner, AppSettings.Folders.ExtensionsFolder);
     for (const QString &f : scripts.Filters)
         filter += (filter.isEmpty() ? QString() : QStringLiteral("|")) + f;
-    if (!tail.isEmpty())
-        filter += (filter.isEmpty() ? QString() : QStringLiteral("|")) + tail;
-    Filter = filter;
+    Filter = filter + tail; // the tail keeps its leading "|"
 
     // 4: the project's name proposed.
     QString fileName = QFileInfo(CurrentProject.FileName).completeBaseName();

@@ -8,8 +8,11 @@
 // beginning "filter=" carries a dialog filter pair "description|masks",
 // every other line an extension (without the dot) the script writes. Run
 // with the double-quoted CSV file name (conversion), it writes its own
-// format; result code 0 is success, its result text is its answer.
+// format; result code 0 is success, its result text is its answer. The
+// scripts run through the runner of the import scripts; without one no
+// script formats are offered.
 #include "core/MainState.h"
+#include "importexport/ImportScripts.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,22 +20,6 @@
 #include <vector>
 
 class TErrorList;
-
-// Runs scripts through the script engine library; the program installs
-// one, tests a recording one. Without a runner no script formats are
-// offered.
-class IExportScriptRunner
-{
-public:
-    virtual ~IExportScriptRunner() = default;
-    virtual bool ScriptEngineAvailable() = 0;
-    // Runs a script with the library folder and the parameter text; the
-    // result code (0 success) and the script's result text.
-    virtual int RunScriptFile(const QString &scriptFile, const QString &libraryFolder, const QString &params,
-                              QString &output) = 0;
-    // The host parameter string handed to every run.
-    virtual QString HostParams() { return {}; }
-};
 
 // The export-script registry, built anew on every run of the command.
 struct TExportScripts
@@ -47,7 +34,7 @@ struct TExportScripts
 // Lists every "*.Export.dpas" below extrasFolder (sub-folders included).
 // Scripts whose listing fails are skipped; an error thrown by the runner
 // ends the listing with what was gathered so far.
-TExportScripts ListExportScripts(IExportScriptRunner *runner, const QString &extrasFolder);
+TExportScripts ListExportScripts(IImportScriptRunner *runner, const QString &extrasFolder);
 
 // The save dialog of the command: default extension, overwrite question
 // and an existing folder are the dialog's business.
@@ -68,7 +55,7 @@ public:
     // The dialog's filter (the window sets the user-interface language's
     // text); the command puts it back on every way out.
     QString Filter = QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*");
-    IExportScriptRunner *Runner = nullptr;
+    IImportScriptRunner *Runner = nullptr;
 
     bool Update() const;
     // False when cancelled or when something failed; failures are in

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 class TErrorList;
@@ -41,8 +40,3 @@ QByteArray BuildExportCsv(const TMainState &state);
 bool ExportCsvFile(const TMainState &state, const QString &fileName, TErrorList &errors);
 // The visible language columns in display order.
 std::vector<int> ExportColumns(const TMainState &state);
-
-// ---------------------------------------------------------------- filters
-// A dialog filter "d1|m1|d2|m2" split into its head "d1|m1" and its last
-// pair "d2|m2"; a filter of one pair has an empty head.
-std::pair<QString, QString> SplitExportFilterTail(const QString &filter);

@@ -155,7 +155,11 @@ TAnswerResult ParseTranslatedTextAnswer(const QString &answer)
         if (first >= 0)
             s.remove(0, first + 1);
         DecodeU00Escapes(s);
-        DecodeHtmlEntities(s, r.Text);
+        if (!DecodeHtmlEntities(s, r.Text)) {
+            r.Code = -1;
+            r.Text = kUndecodableAnswer;
+            return r;
+        }
         r.Code = 1;
         return r;
     }
@@ -182,7 +186,7 @@ TAnswerResult ParseMicrosoftAnswer(const QString &answer)
         s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
         if (!DecodeHtmlEntities(s, r.Text)) {
             r.Code = -1;
-            r.Text = QStringLiteral("The answer of the translation service holds text that cannot be decoded");
+            r.Text = kUndecodableAnswer;
             return r;
         }
         r.Code = 1;

@@ -16,6 +16,9 @@ inline const QString kEscapedQuote = QStringLiteral("\\\"");
 inline const QString kStringStart = QStringLiteral("<string ");
 inline const QString kStringEnd = QStringLiteral("</string>");
 inline const QString kErrors = QStringLiteral("<errors>");
+// The error text of an answer whose text cannot be decoded.
+inline const QString kUndecodableAnswer =
+    QStringLiteral("The answer of the translation service holds text that cannot be decoded");
 
 } // namespace translateanswer
 

@@ -3,58 +3,112 @@
 #include "util/NameCompare.h"
 #include "util/StringList.h"
 
-#include <string>
-#include <vector>
-
 namespace {
+
+// The code point at i (a surrogate pair taken whole); i moves past it.
+inline char32_t NextPoint(QStringView s, qsizetype &i)
+{
+    const QChar c = s[i++];
+    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, s[i++]);
+    return c.unicode();
+}
+
+// A UTF-16 unit folded for comparison with a folded ASCII text; surrogates
+// never fold to ASCII.
+inline char32_t FoldUnit(char16_t u)
+{
+    if (u < 0x80)
+        return (u >= u'A' && u <= u'Z') ? char32_t(u + 32) : char32_t(u);
+    if (QChar::isSurrogate(u))
+        return 0xFFFFFFFFu;
+    return FoldNameChar(u);
+}
+
+} // namespace
+
+TFoldedText::TFoldedText(QStringView text)
+{
+    FText.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c = FoldNameChar(NextPoint(text, i));
+        FAscii = FAscii && c < 0x80;
+        FText.push_back(c);
+    }
+}
+
+bool TFoldedText::FoundInAscii(QStringView text) const
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    const qsizetype len = qsizetype(FText.size());
+    const char32_t first = FText[0];
+    const char16_t lower = char16_t(first);
+    const char16_t upper = (first >= U'a' && first <= U'z') ? char16_t(first - 32) : lower;
+    for (qsizetype i = 0; i + len <= n; ++i) {
+        const char16_t u = p[i];
+        if (u != lower && u != upper && (u < 0x80 || FoldUnit(u) != first))
+            continue;
+        qsizetype k = 1;
+        while (k < len && FoldUnit(p[i + k]) == FText[size_t(k)])
+            ++k;
+        if (k == len)
+            return true;
+    }
+    return false;
+}
+
+bool TFoldedText::FoundIn(QStringView text) const
+{
+    if (FText.empty())
+        return true;
+    if (FAscii)
+        return FoundInAscii(text);
+    const char32_t first = FText[0];
+    const size_t len = FText.size();
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        if (n - start < qsizetype(len))
+            return false; // every code point takes at least one unit
+        qsizetype i = start;
+        const char32_t c = FoldNameChar(NextPoint(text, i));
+        const qsizetype next = i;
+        if (c == first) {
+            size_t k = 1;
+            while (k < len && i < n && FoldNameChar(NextPoint(text, i)) == FText[k])
+                ++k;
+            if (k == len)
+                return true;
+        }
+        start = next;
+    }
+    return false;
+}
 
 // Names and masks are compared one code point at a time, folded as every
 // name of the suite is (FoldNameChar), so that "?" takes one character.
-struct TMaskToken
+TMaskMatcher::TMaskMatcher(QStringView maskText)
 {
-    enum Kind { Literal, AnyChar, AnyRun, Set };
-    Kind kind = Literal;
-    char32_t ch = 0;                                   // Literal (folded)
-    bool negate = false;                               // Set
-    std::vector<std::pair<char32_t, char32_t>> ranges; // Set (as written, inclusive)
-};
-
-std::u32string CodePoints(const QString &s)
-{
-    std::u32string r;
-    r.reserve(size_t(s.size()));
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            r.push_back(QChar::surrogateToUcs4(c, s.at(i + 1)));
-            ++i;
-        } else {
-            r.push_back(c.unicode());
-        }
-    }
-    return r;
-}
-
-// Splits a mask into tokens; false for a set without its closing bracket or
-// without any character.
-bool ParseMask(const std::u32string &mask, std::vector<TMaskToken> &tokens)
-{
+    std::vector<char32_t> mask;
+    mask.reserve(size_t(maskText.size()));
+    for (qsizetype i = 0; i < maskText.size();)
+        mask.push_back(NextPoint(maskText, i));
     const size_t n = mask.size();
     size_t i = 0;
     while (i < n) {
         const char32_t c = mask[i];
-        TMaskToken t;
+        TToken t;
         if (c == u'*') {
-            t.kind = TMaskToken::AnyRun;
+            t.kind = TToken::AnyRun;
             ++i;
             // Several stars in a row are one.
-            if (!tokens.empty() && tokens.back().kind == TMaskToken::AnyRun)
+            if (!FTokens.empty() && FTokens.back().kind == TToken::AnyRun)
                 continue;
         } else if (c == u'?') {
-            t.kind = TMaskToken::AnyChar;
+            t.kind = TToken::AnyChar;
             ++i;
         } else if (c == u'[') {
-            t.kind = TMaskToken::Set;
+            t.kind = TToken::Set;
             ++i;
             if (i < n && mask[i] == u'!') {
                 t.negate = true;
@@ -71,29 +125,44 @@ bool ParseMask(const std::u32string &mask, std::vector<TMaskToken> &tokens)
                 }
                 t.ranges.emplace_back(lo, hi);
             }
-            if (i >= n || t.ranges.empty())
-                return false;
+            if (i >= n || t.ranges.empty()) {
+                FTokens.clear();
+                return; // a set without its closing bracket or without any character
+            }
             ++i; // the closing bracket
         } else {
             t.ch = FoldNameChar(c);
             ++i;
         }
-        tokens.push_back(std::move(t));
+        FTokens.push_back(std::move(t));
     }
-    return true;
+    FValid = true;
+    std::u32string run, longest;
+    for (const TToken &t : FTokens) {
+        if (t.kind == TToken::Literal) {
+            run.push_back(t.ch);
+            if (run.size() > longest.size())
+                longest = run;
+        } else
+            run.clear();
+    }
+    QString required;
+    for (char32_t c : longest)
+        required += QString::fromUcs4(&c, 1);
+    FRequired = TFoldedText(required);
 }
 
-// c as written and folded.
-bool MatchesOne(const TMaskToken &t, char32_t c, char32_t folded)
+bool TMaskMatcher::MatchesOne(const TToken &t, char32_t c) const
 {
     switch (t.kind) {
-    case TMaskToken::Literal:
-        return t.ch == folded;
-    case TMaskToken::AnyChar:
+    case TToken::Literal:
+        return t.ch == FoldNameChar(c);
+    case TToken::AnyChar:
         return true;
-    case TMaskToken::Set: {
+    case TToken::Set: {
         // In the range as written, or folded in the folded range ("[a-z]"
         // takes "X", "[A-_]" still takes "B").
+        const char32_t folded = FoldNameChar(c);
         bool in = false;
         for (const auto &r : t.ranges) {
             if ((c >= r.first && c <= r.second)
@@ -104,25 +173,18 @@ bool MatchesOne(const TMaskToken &t, char32_t c, char32_t folded)
         }
         return in != t.negate;
     }
-    case TMaskToken::AnyRun:
+    case TToken::AnyRun:
         break;
     }
     return false;
 }
 
-} // namespace
-
-bool MatchesMask(const QString &name, const QString &mask)
+bool TMaskMatcher::Matches(QStringView name) const
 {
-    std::vector<TMaskToken> tokens;
-    if (!ParseMask(CodePoints(mask), tokens))
+    if (!FValid || !FRequired.FoundIn(name))
         return false;
-    const std::u32string text = CodePoints(name);
-    std::u32string folded = text;
-    for (char32_t &c : folded)
-        c = FoldNameChar(c);
-    const qsizetype n = qsizetype(text.size());
-    const qsizetype m = qsizetype(tokens.size());
+    const qsizetype n = name.size();
+    const qsizetype m = qsizetype(FTokens.size());
     // Every token but the star takes exactly one character, so going back
     // to the last star is enough (no deeper backtracking needed).
     qsizetype ti = 0;
@@ -130,28 +192,35 @@ bool MatchesMask(const QString &name, const QString &mask)
     qsizetype starToken = -1;
     qsizetype starText = 0;
     while (ti < n) {
-        if (ki < m && tokens[ki].kind == TMaskToken::AnyRun) {
+        if (ki < m && FTokens[size_t(ki)].kind == TToken::AnyRun) {
             starToken = ki++;
             starText = ti;
-        } else if (ki < m && MatchesOne(tokens[ki], text[size_t(ti)], folded[size_t(ti)])) {
+            continue;
+        }
+        qsizetype next = ti;
+        const char32_t c = NextPoint(name, next);
+        if (ki < m && MatchesOne(FTokens[size_t(ki)], c)) {
             ++ki;
-            ++ti;
+            ti = next;
         } else if (starToken >= 0) {
             ki = starToken + 1;
-            ti = ++starText;
+            NextPoint(name, starText);
+            ti = starText;
         } else {
             return false;
         }
     }
-    while (ki < m && tokens[ki].kind == TMaskToken::AnyRun)
+    while (ki < m && FTokens[size_t(ki)].kind == TToken::AnyRun)
         ++ki;
     return ki == m;
 }
 
-bool MatchesMasks(const QString &name, const QString &masks, QChar delimiter)
+TMasksMatcher::TMasksMatcher(const QString &masks, QChar delimiter)
 {
-    if (!masks.contains(delimiter))
-        return MatchesMask(name, masks);
+    if (!masks.contains(delimiter)) {
+        FMasks.emplace_back(masks);
+        return;
+    }
     QString text = masks;
     if (text.startsWith(delimiter))
         text.remove(0, 1);
@@ -160,9 +229,24 @@ bool MatchesMasks(const QString &name, const QString &masks, QChar delimiter)
     list.QuoteChar = u'"';
     list.StrictDelimiter = false;
     list.SetDelimitedText(text);
-    for (const QString &mask : list) {
-        if (MatchesMask(name, mask))
+    for (const QString &mask : list)
+        FMasks.emplace_back(mask);
+}
+
+bool TMasksMatcher::Matches(QStringView name) const
+{
+    for (const TMaskMatcher &m : FMasks)
+        if (m.Matches(name))
             return true;
-    }
     return false;
+}
+
+bool MatchesMask(const QString &name, const QString &mask)
+{
+    return TMaskMatcher(mask).Matches(name);
+}
+
+bool MatchesMasks(const QString &name, const QString &masks, QChar delimiter)
+{
+    return TMasksMatcher(masks, delimiter).Matches(name);
 }

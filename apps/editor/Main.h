@@ -1,37 +1,195 @@
 #pragma once
+// The main window of the editor and of the translator edition. It owns the
+// views, actions, menus and panels; the data and the operations live in
+// the headless TMainState. The window's code is split by concern:
+// MainWindow.cpp (building the window), MainWindowStart.cpp (start,
+// hand-over, close), MainWindowShell.cpp (caption, status bar, options,
+// associations, help), MainWindowLanguage.cpp (user-interface language),
+// MainWindowProjects.cpp (project commands, recent and projects lists),
+// MainWindowLists.cpp (the side lists and the menu commands),
+// MainWindowItems.cpp (the items grid and its commands).
+#include "core/Settings.h"
+#include "core/StartUp.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
 
 class QAction;
 class QActionGroup;
+class QLabel;
+class QLocalServer;
 class QMenu;
+class QProgressBar;
+class QSplitter;
+class TQvTabControl;
+class QTimer;
+class QToolButton;
+class TMainState;
+class TMainWindowLinks;
+class TLangFileListLink;
+class TVirtualTreeView;
+class TProjectsTreeView;
+class TItemsGrid;
+class TMainWindowItems;
 
-// The main window of the editor and of the translator edition. It owns only
-// views, actions, menus and panels; the data and the operations live in the
-// headless core.
 class TfrmZelSuite : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmZelSuite(QWidget *parent = nullptr);
+    // The window takes the settings file read at start (never null).
+    explicit TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *splash = nullptr,
+                          QWidget *parent = nullptr);
+    ~TfrmZelSuite() override;
 
-    // Lists the languages found in the language folder in the Language menu.
-    void FillLanguageMenu();
-    // Loads the language Code and applies it to the texts of the user
-    // interface. On failure the previous texts and the check mark of the
-    // previous language stay, and with Quiet unset the error is shown.
-    // Interactively any error of the language manager is a failure; with
-    // Quiet (at start-up) only a language that loaded nothing is.
-    bool ApplyLanguage(const QString &code, bool quiet = false);
+    TMainState &State() const { return *FState; }
+    TSettingsFile &Settings() const { return *FSettings; }
+    TMenuOptions &Options() { return FOptions; }
+    const QStringList &RecentFiles() const { return FRecent; }
 
-    QMenu *miFile = nullptr;
-    QAction *acExit = nullptr;
-    QMenu *miLanguage = nullptr;
+    // ------------------------------------------------ start and close (MainWindowStart.cpp)
+    // The deferred start work (settings, projects list, first project).
+    void TimerStartTimer();
+    // Listens for later starts of the program; false when another
+    // instance listens already.
+    bool StartInstanceServer(const QString &serverName);
+    // What a later start handed over: kind 0 activates, kind 1 carries its
+    // arguments.
+    void HandOver(int kind, const QStringList &arguments);
+    void ActivateRunningInstance();
+    TCommandLineFiles &CommandLine() { return FCommandLine; }
+    // The application became active: outside changes of source files.
+    void DoAppActivate();
+    // Closes without the save question (ZEL_QUIT_AFTER_START).
+    void CloseDiscarding();
+
+    // ------------------------------------------------ shell (MainWindowShell.cpp)
+    void SetModified(bool value);
+    void UpdateMainCaption();
+    void SetStatusText(const QString &text);
+    void SetStatusProgress(int value);
+    QString StatusPanelText(int panel) const;
+    // Menu check marks from the options and back.
+    void OptionsToMenu();
+    void MenuToOptions();
+    void miAssocFilesClick();
+    void miRemoveAssocClick();
+    void miNewInstanceClick();
+    void acHelpTOCExecute();
+    bool SaveSettingsNow();
+
+    // ------------------------------------------------ language (MainWindowLanguage.cpp)
+    void BuildLanguageMenu();
+    // Switches the language; false (the previous texts and check mark
+    // kept, the error shown) when it could not be loaded.
+    bool miLanguageClick(const QString &code);
+    void ApplyUILanguage();
+    // The English language file from the texts compiled in.
+    void WriteDefaultLanguageFile();
+
+    // ------------------------------------------------ projects (MainWindowProjects.cpp)
+    void acNewExecute();
+    void acOpenExecute();
+    void AddRecentFile(const QString &fileName, bool remove);
+    void LoadRecentList();
+    void vstProjectsDblClick();
+    // Moves the projects list's first selected entry (0 up .. 3 right).
+    void acMovePrjExecute(int direction);
+
+    // Views and panels.
+    TItemsGrid *vstLangs = nullptr;
+    TVirtualTreeView *vstLangFiles = nullptr;
+    TVirtualTreeView *vstVCL = nullptr;
+    TVirtualTreeView *vstLib = nullptr;
+    TVirtualTreeView *vstTags = nullptr;
+    TProjectsTreeView *vstProjects = nullptr;
+    // Tabs of the project panel: 0 languages, 1 sources, 2 projects,
+    // 3 tags, 4 libraries.
+    TQvTabControl *ptProject = nullptr;
+    TQvTabControl *ptDetail = nullptr;
+    QSplitter *splMain = nullptr;
+    QLabel *lbDetailCaption = nullptr;
+
+    // Menus and actions.
+    QMenu *pumLangs = nullptr, *pumTags = nullptr, *pumLib = nullptr;
+    QAction *acAddTag = nullptr, *acDelTag = nullptr, *acRenTag = nullptr, *acTagColor = nullptr,
+            *acNextTagged = nullptr, *acToggleTagTranslate = nullptr, *acClearItemTags = nullptr, *acInstLib = nullptr, *acDelLib = nullptr, *acEditLibFile = nullptr;
+    // The item commands, the clipboard and search (MainWindowItems.cpp).
+    TMainWindowItems &Items() const { return *FItems; }
+
+    QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
+          *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
+          *miTagStyle = nullptr, *pumProjects = nullptr;
+    QAction *acNew = nullptr, *acOpen = nullptr, *acSave = nullptr, *acSaveAs = nullptr, *acClose = nullptr,
+            *acExit = nullptr, *miNewInstance = nullptr;
+    QAction *acOpenPrj = nullptr, *acAddPrj = nullptr, *acAddPrjCurr = nullptr, *acAddPrjFld = nullptr,
+            *acRenPrj = nullptr, *acDelPrj = nullptr, *acMovePrjUp = nullptr, *acMovePrjDn = nullptr,
+            *acMovePrjLeft = nullptr, *acMovePrjRight = nullptr;
+    QAction *acAddFile = nullptr, *acNewFile = nullptr, *acDelFile = nullptr;
+    QAction *miOpenLast = nullptr, *miNavigFocusOnly = nullptr, *miEditOnType = nullptr, *miSaveUtf8 = nullptr,
+            *miSaveByIDs = nullptr, *miSetImportedTag = nullptr, *miImportOnlyToTranslate = nullptr,
+            *miSolveUnknownProps = nullptr, *miAddMissingProps = nullptr, *miNotifySrcMods = nullptr,
+            *miAssocFiles = nullptr, *miRemoveAssoc = nullptr;
+    QAction *acHelpTOC = nullptr, *acWebPage = nullptr, *acAbout = nullptr;
+    QActionGroup *FTagStyleGroup = nullptr;
+    QActionGroup *FLanguageGroup = nullptr;
+    QTimer *TimerStart = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Status tips go to the last status panel (DoAppHint).
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    // Checks the menu entry of Code (none when Code has no entry).
+    friend class TMainWindowLinks;
+    friend class TMainWindowItems;
+    void CreateActions();
+    void CreateMenus();
+    void CreatePanels();
+    void CreateStatusBar();
+    void ConnectLists();
+    void CreateItems();
+    void HideEditorCommands();
+    void ConnectTagsAndLibs();
+    // The tag-assignment sub-menu for the grid's focused cell.
+    void BuildTagAssignMenu(QMenu *menu);
+    void ConnectProjectsList();
+    void UpdateActions();
+    // The close query: the save question and "OnAppCloseQuery".
+    bool FormCloseQuery();
+    void FormClose();
+    void ReadPlacement();
+    TMainFormPlacement CurrentPlacement() const;
     void CheckLanguageEntry(const QString &code);
+    // The tab captions from their pages' (translated) titles.
+    void SyncTabCaptions();
+    // Tag titles and notes from the language's "ZEL_TAG_" texts.
+    void ApplyTagTexts(const QList<QPair<QString, QString>> &constants);
+    void RebuildRecentMenus();
+    void RefreshItemCounts();
+    void ShowProjectsListMenu(const QPoint &pos);
 
-    QActionGroup *FLanguageGroup = nullptr;
-    // The language whose texts the window shows.
+    std::unique_ptr<TMainState> FState;
+    std::unique_ptr<TMainWindowLinks> FLinks;
+    std::unique_ptr<TLangFileListLink> FLangFileLink;
+    std::unique_ptr<TMainWindowItems> FItems;
+    std::unique_ptr<TSettingsFile> FSettings;
+    TMenuOptions FOptions;
+    QStringList FRecent;
+    TCommandLineFiles FCommandLine;
+    QPointer<QWidget> FSplash;
+    QLocalServer *FServer = nullptr;
+    QLabel *FStatusPanels[6] = {};
+    QProgressBar *FProgress = nullptr;
     QString FAppliedCode;
+    bool FFirstShow = true;
+    bool FStarted = false;
+    bool FCheckingChanges = false;
+    bool FDiscardOnClose = false;
+    bool FClosed = false;
 };

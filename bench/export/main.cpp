@@ -1,12 +1,12 @@
 // The CSV export of 100,000 items x 30 languages (a tenth of the rows
 // filtered out, two columns hidden), and the class library manager's
 // load and save of 2,000 classes with 10 rules each.
-// The CSV read back into a fresh project needs the CSV import reader,
-// which this build does not have yet: that figure is not printed.
+// The CSV is then read back into a fresh project by the CSV import.
 #include "core/LibraryFiles.h"
 #include "core/MainState.h"
 #include "importexport/ClassLibrary.h"
 #include "importexport/ExportFormats.h"
+#include "importexport/ImportFormats.h"
 #include "util/ErrorList.h"
 
 #include <QCoreApplication>
@@ -52,6 +52,26 @@ bool BenchExport(const QString &folder)
     }
     std::printf("export: %.3f s\n", seconds);
     std::printf("export size: %.1f MB\n", QFileInfo(file).size() / 1e6);
+
+    TMainState fresh;
+    fresh.ReserveLangColumns(Languages);
+    for (int l = 0; l < Languages; ++l)
+        fresh.AddLangColumn(QStringLiteral("l%1").arg(l), QStringLiteral("Language %1").arg(l), false, false);
+    TImportState import;
+    TImportContext ctx{fresh, import, {}, errors};
+    ctx.Options.SetImpTag = false;
+    t.restart();
+    bool read = false;
+    {
+        TItemCacheScope cache(fresh);
+        read = ImportCsvFile(ctx, file, nullptr);
+    }
+    const double reimport = t.nsecsElapsed() / 1e9;
+    if (!read || fresh.vstLangs.RootNodeCount() != Items - Items / 10) {
+        std::fprintf(stderr, "reimport: %d rows read\n%s\n", fresh.vstLangs.RootNodeCount(), qPrintable(errors.Text()));
+        return false;
+    }
+    std::printf("reimport: %.3f s\n", reimport);
     return true;
 }
 

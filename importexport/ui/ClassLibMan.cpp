@@ -3,6 +3,7 @@
 #include "core/GlobalDefs.h"
 #include "core/MainState.h"
 #include "core/UserPrompts.h"
+#include "core/ui/VTEdits.h"
 #include "core/zelLangMan.h"
 #include "platform/vtree/VTreeUtils.h"
 #include "util/ErrorList.h"
@@ -24,33 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-// ---------------------------------------------------------------- editors
-
-QWidget *TComboEditLinkExProp::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                            const QModelIndex &index) const
-{
-    if (!(index.flags() & Qt::ItemIsEditable))
-        return nullptr;
-    auto *combo = new QComboBox(parent);
-    combo->setEditable(true);
-    QStringList names = FNames ? FNames() : QStringList();
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return CompareNames(a, b) < 0; });
-    combo->addItems(names);
-    return combo;
-}
-
-void TComboEditLinkExProp::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        combo->setCurrentText(index.data(Qt::EditRole).toString());
-}
-
-void TComboEditLinkExProp::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        model->setData(index, combo->currentText(), Qt::EditRole);
-}
+// ---------------------------------------------------------------- views
 
 void TClassLibTreeView::keyboardSearch(const QString &search)
 {
@@ -198,8 +173,20 @@ TfrmClassLibMan::TfrmClassLibMan(TMainState &state, TClassLibManager &manager, b
             return false;
         };
         view->TreeDelegate()->OnPaintCell = paintSystem;
-        auto *libraryEditor = new TComboEditLinkExProp(model, [this] { return M.OfferedNames; }, view);
+        // The Library column edits in a combo of the offered names, sorted.
+        auto *libraryEditor = new TComboEditDelegate(view);
         libraryEditor->OnPaintCell = paintSystem;
+        libraryEditor->OnCreateEditLink = [this, category](TVTNode *n, int column) -> TComboEditLinkEx * {
+            if (FieldOf(category, column) != TClassLibManager::fLibrary)
+                return nullptr;
+            QStringList names = M.OfferedNames;
+            names.removeDuplicates();
+            std::sort(names.begin(), names.end(),
+                      [](const QString &a, const QString &b) { return CompareNames(a, b) < 0; });
+            const QString current = CellText(category, n, column);
+            return new TComboEditLinkExProp(clWindow, 16, names.indexOf(current), current, names,
+                                            TComboEditStyle::csDropDown);
+        };
         view->setItemDelegateForColumn(tree.Header().Count() - 1, libraryEditor);
         tree.Header().Modify(0, [](TVTColumn &col) { col.Width = 200; });
         view->OnSearchText = [this](const QString &t) {

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QStyledItemDelegate>
 
 #include <array>
 #include <memory>
@@ -28,24 +27,6 @@ struct TClassLibRef
 {
     int Class = -1;
     int Prop = -1;
-};
-
-// The Library column's editor: an editable combo box with the offered
-// library names, sorted. (The grid has its own combo cell editor.)
-class TComboEditLinkExProp : public TVirtualTreeDelegate
-{
-    Q_OBJECT
-public:
-    TComboEditLinkExProp(TVirtualTreeModel *model, std::function<QStringList()> names, QObject *parent)
-        : TVirtualTreeDelegate(model, parent), FNames(std::move(names))
-    {
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-private:
-    std::function<QStringList()> FNames;
 };
 
 // A tree view whose incremental search reports its text.

@@ -236,6 +236,27 @@ TNodeHandle TVirtualTreeBase::InsertNodeAt(TNodeHandle parent, int index)
     return n->FHandle;
 }
 
+bool TVirtualTreeBase::MoveNode(TNodeHandle h, TNodeHandle parent, int index)
+{
+    TVTNode *n = Node(h);
+    TVTNode *p = parent ? Node(parent) : FRoot;
+    if (!n || !p)
+        return false;
+    for (TVTNode *a = p; a; a = a->FParent)
+        if (a == n)
+            return false;
+    StructureChanging();
+    TVTNode *old = n->FParent;
+    old->FChildren.erase(old->FChildren.begin() + n->FIndex);
+    Reindex(old, n->FIndex);
+    index = std::clamp(index, 0, p->ChildCount());
+    n->FParent = p;
+    p->FChildren.insert(p->FChildren.begin() + index, n);
+    Reindex(p, size_t(index));
+    DoneChange();
+    return true;
+}
+
 void TVirtualTreeBase::Reindex(TVTNode *parent, size_t from)
 {
     auto &ch = parent->FChildren;

@@ -197,6 +197,10 @@ public:
     bool IsValid(TNodeHandle h) const { return Node(h) != nullptr; }
     TNodeHandle AddChildNode(TNodeHandle parent = NoNode);
     TNodeHandle InsertNodeAt(TNodeHandle parent, int index);
+    // Moves a node with its subtree to position index among the children of
+    // parent (clamped; the index counts the children without the node).
+    // False when a node is missing or parent is the node or lies below it.
+    bool MoveNode(TNodeHandle h, TNodeHandle parent, int index);
     void DeleteNode(TNodeHandle h);
     // Deletes many nodes in one pass per parent (descendants go along).
     void DeleteNodes(const std::vector<TNodeHandle> &nodes);

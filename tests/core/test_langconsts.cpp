@@ -126,6 +126,13 @@ TEST_F(LangConsts, EveryTextWithItsEnglishDefault)
         {"str_notfound", "Not found"},
         {"msg_srcfiles_changed1", "Some of the source files have been modified.\\nDo you want to reload them?"},
         {"msg_srcfiles_changed2", "Some of the source files have been modified.\\nReload your project, so the changes can take effect."},
+        {"msg_badaddedid", "The identifier \"%s\" given by an extension was not taken: it is empty or belongs to another item. The item keeps the identifier \"%s\"."},
+        {"msg_replskipped", "Identifiers left unchanged: %d (the first: \"%s\"). A new identifier must not be empty, must not belong to another item, and a property needs the form \"TFormClass.ComponentName.PropertyName\"."},
+        {"msg_badfilterlabel", "A filter label must not contain \"=\" nor begin with \";\" or \"[\"."},
+        {"msg_badfiltertext", "A search text saved as a filter must not contain \",\"."},
+        {"msg_badformname", "A form or component name must not contain \".\"."},
+        {"msg_dictfolderkept", "The folder \"%s\" was kept: it is not a dictionary folder of its own below the dictionaries folder."},
+        {"msg_cannotdeletefolder", "The folder \"%s\" could not be deleted completely."},
     };
     const auto &table = LangConstsTable();
     ASSERT_EQ(table.size(), std::size(expected));

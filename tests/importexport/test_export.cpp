@@ -4,6 +4,7 @@
 
 #include "importexport/ExportCommand.h"
 #include "importexport/ExportFormats.h"
+#include "importexport/ImportFormats.h"
 #include "tests/common/MainStateTestUtil.h"
 #include "util/ErrorList.h"
 
@@ -119,6 +120,56 @@ sys.stdout.write(json.dumps(rows))
     }
 }
 
+// Export, then the suite's own CSV import into a fresh project with the
+// same languages: the shown items come back with their IDs and the values
+// of the shown columns. The import reads a file line by line, so cases
+// whose values hold a lone CR or LF are left out here.
+TEST(ExportCsvGolden, ImportReadsTheExportBack)
+{
+    QTemporaryDir tmp;
+    for (const QString &name : Cases()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString dir = kCasesDir + u'/' + name;
+        const QJsonObject input = QJsonDocument::fromJson(ReadAll(dir + "/input.json")).object();
+        const QJsonArray fields = ExpectedFields(input);
+        bool lineBreaks = false;
+        for (const QJsonValue &row : fields)
+            for (const QJsonValue &f : row.toArray())
+                lineBreaks = lineBreaks || f.toString().contains(u'\n') || f.toString().contains(u'\r');
+        if (lineBreaks)
+            continue;
+        TExportCase c;
+        LoadExportCase(c, dir + "/input.json");
+        const QString file = tmp.filePath(name + ".csv");
+        TErrorList errors;
+        ASSERT_TRUE(ExportCsvFile(*c.State, file, errors));
+
+        TMainState fresh;
+        for (const QJsonValue &l : input.value("languages").toArray())
+            fresh.AddLangColumn(l.toObject().value("code").toString(), l.toObject().value("name").toString(), false,
+                                false);
+        TImportState import;
+        TImportContext ctx{fresh, import, {}, errors};
+        ctx.Options.SetImpTag = false;
+        {
+            TItemCacheScope cache(fresh);
+            ASSERT_TRUE(ImportCsvFile(ctx, file, nullptr)) << errors.Text().toStdString();
+        }
+        // Back into rows of fields, the way the export wrote them.
+        QJsonArray got{fields[0]};
+        const QJsonArray langs = input.value("languages").toArray();
+        for (TVTNode *n : fresh.vstLangs.RootNode()->Children()) {
+            const TLangItem &item = TVirtualTree<TLangItem>::DataOf(n);
+            QJsonArray row{(item.Kind == likMessage ? "!" : "") + item.ID};
+            for (qsizetype i = 0; i < langs.size(); ++i)
+                if (!langs[i].toObject().value("hidden").toBool(false))
+                    row.append(item.Values[size_t(i)].Text);
+            got.append(row);
+        }
+        EXPECT_EQ(QJsonDocument(got).toJson().toStdString(), QJsonDocument(fields).toJson().toStdString());
+    }
+}
+
 // The column order of the header and the rows is the grid's display order.
 TEST(ExportCsv, ColumnsInDisplayOrder)
 {
@@ -154,7 +205,7 @@ TEST(ExportCsv, WriteFailuresNameTheFile)
 
 namespace {
 
-class TRecordingRunner : public IExportScriptRunner
+class TRecordingRunner : public IImportScriptRunner
 {
 public:
     struct TScript

@@ -89,8 +89,9 @@ TEST(TranslateAnswers, Parsers)
          "{\"responseData\": {\"translatedText\":\"Hallo &amp; \\u00e9\"}, \"responseDetails\": null, "
          "\"responseStatus\": 200}",
          "", 1, "Hallo & \u00e9"},
-        {"translatedText: undecodable gives an empty translation", pTranslatedText,
-         "{\"translatedText\":\"a & b\"}", "", 1, ""},
+        {"translatedText: undecodable is an error", pTranslatedText,
+         "{\"translatedText\":\"a & b\"}", "", -1,
+         "The answer of the translation service holds text that cannot be decoded"},
         {"translatedText: error details", pTranslatedText,
          "{\"responseData\": null, \"responseDetails\": \"invalid language pair\", \"responseStatus\": 400}", "", -1,
          "invalid language pair"},

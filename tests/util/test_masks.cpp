@@ -90,3 +90,48 @@ TEST(MatchesMasks, DefaultDelimiterIsSemicolon)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TFoldedText, FoundIn)
+{
+    const struct
+    {
+        const char16_t *needle, *text;
+        bool found;
+    } cases[] = {
+        {u"ok", u"Button OK", true},
+        {u"OK", u"bo k", false},
+        {u"k", u"\u212A", true},           // the Kelvin sign folds to k
+        {u"stra", u"STRASSE", true},
+        {u"\u00E9t\u00E9", u"L'\u00C9T\u00C9", true},
+        {u"\U0001D400", u"x\U0001D400y", true}, // a surrogate pair
+        {u"a", u"\U0001D400", false},
+        {u"abc", u"ab", false},
+        {u"", u"anything", true},
+        {u"x", u"", false},
+    };
+    for (const auto &c : cases) {
+        const QString needle = QString::fromUtf16(c.needle), text = QString::fromUtf16(c.text);
+        EXPECT_EQ(TFoldedText(needle).FoundIn(text), c.found) << needle.toStdString() << " in " << text.toStdString();
+        // The mask of a plain text agrees.
+        if (!needle.isEmpty())
+            EXPECT_EQ(TMaskMatcher(u'*' + needle + u'*').Matches(text), c.found) << needle.toStdString();
+    }
+}
+
+TEST(TMaskMatcher, ParsedOnceMatchesLikeMatchesMask)
+{
+    const TMaskMatcher invalid(u"a[b");
+    EXPECT_FALSE(invalid.IsValid());
+    EXPECT_FALSE(invalid.Matches(u"ab"));
+    const TMaskMatcher m(u"*99 in 2?");
+    EXPECT_TRUE(m.Matches(u"Text 199 IN 23"));
+    EXPECT_FALSE(m.Matches(u"Text 199 in 2"));
+    EXPECT_FALSE(m.Matches(u"Text 19 in 23"));
+    const TMasksMatcher list(QStringLiteral("*.button*,*.label*"), u',');
+    EXPECT_TRUE(list.Matches(u"TForm1.Label1.Caption"));
+    EXPECT_FALSE(list.Matches(u"TForm1.Edit1.Text"));
+}
+
+} // namespace

@@ -425,3 +425,32 @@ TEST_F(TUtilTree, FindNodeByTextWithColumns)
     EXPECT_EQ(FindNodeByText(t, "col1 edit", column, false, false, false, count, text), NoNode)
         << "hidden columns are not searched";
 }
+
+TEST(VirtualTree, MoveNodeKeepsHandlesAndRecordsAndRefusesItsOwnSubtree)
+{
+    TTree t;
+    auto add = [&](TNodeHandle parent, const char *text) {
+        TNodeHandle h;
+        t.AddChild(parent, &h)->Text = text;
+        return h;
+    };
+    const TNodeHandle a = add(NoNode, "a"), b = add(NoNode, "b"), c = add(NoNode, "c");
+    const TNodeHandle b1 = add(b, "b1");
+    auto shape = [&] {
+        QStringList r;
+        t.ForEachNode([&](TVTNode *n) { r << QString(t.Level(n->Handle()), '-') + TTree::DataOf(n).Text; });
+        return r.join(' ');
+    };
+    EXPECT_TRUE(t.MoveNode(c, NoNode, 0));
+    EXPECT_EQ(shape(), "c a b -b1");
+    EXPECT_TRUE(t.MoveNode(a, b1, 0)); // into a grandchild level, record and handle kept
+    EXPECT_EQ(shape(), "c b -b1 --a");
+    EXPECT_EQ(t.Data(a)->Text, "a");
+    EXPECT_EQ(t.IndexOf(b), 1);
+    EXPECT_FALSE(t.MoveNode(b, a, 0)); // below itself
+    EXPECT_FALSE(t.MoveNode(b, b, 0));
+    EXPECT_TRUE(t.MoveNode(c, NoNode, 99)); // clamped: last
+    EXPECT_EQ(shape(), "b -b1 --a c");
+    EXPECT_EQ(t.IndexOf(c), 1);
+    EXPECT_EQ(t.TotalCount(), 4);
+}

@@ -341,6 +341,14 @@ TVirtualTreeView::TVirtualTreeView(TVirtualTreeBase *tree, QWidget *parent)
         if (TVTNode *n = FModel->NodeOf(i); n && !FSyncing)
             Tree()->SetExpanded(n->Handle(), false);
     });
+    ConnectHeader();
+    SyncHeader();
+}
+
+TVirtualTreeView::~TVirtualTreeView() = default;
+
+void TVirtualTreeView::ConnectHeader()
+{
     connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (FSyncing || !Tree() || section >= Tree()->Header().Count())
             return;
@@ -360,10 +368,16 @@ TVirtualTreeView::TVirtualTreeView(TVirtualTreeBase *tree, QWidget *parent)
         if (OnHeaderClick)
             OnHeaderClick(section);
     });
-    SyncHeader();
 }
 
-TVirtualTreeView::~TVirtualTreeView() = default;
+void TVirtualTreeView::SetHeaderView(QHeaderView *headerView)
+{
+    headerView->setSectionsMovable(true);
+    headerView->setStretchLastSection(false);
+    setHeader(headerView);
+    ConnectHeader();
+    SyncHeader();
+}
 
 void TVirtualTreeView::SyncHeader()
 {

@@ -109,12 +109,16 @@ public:
 
     // Brings a node into view (it must be shown).
     void ScrollToNode(TNodeHandle h);
+    // Puts a header view of the owner's in place of the plain one (the
+    // view takes it over and keeps it in step with the tree's header).
+    void SetHeaderView(QHeaderView *headerView);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
+    void ConnectHeader();
     void SyncHeader();
     void SyncFromTree();
 

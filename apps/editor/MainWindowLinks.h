@@ -1,0 +1,33 @@
+#pragma once
+// What the headless main state asks of the window: status bar, caption,
+// recent list, the loading of source files.
+#include "core/MainLinks.h"
+
+class TfrmZelSuite;
+
+class TMainWindowLinks : public IMainWindowLink, public IProjectLink
+{
+public:
+    explicit TMainWindowLinks(TfrmZelSuite &window) : W(window) {}
+
+    // IMainWindowLink
+    void SetStatusText(const QString &text) override;
+    void SetStatusProgress(int percent) override;
+    void ModifiedChanged(bool modified) override;
+    void RepaintGrid() override;
+    void RepaintTags() override;
+
+    // IProjectLink
+    void StopTimers() override;
+    void ApplyItemsFilter() override;
+    void UpdateMainCaption() override;
+    void ShowFirstProjectTab() override;
+    void AddRecentFile(const QString &fileName, bool remove) override;
+    // Source files are only stamped here (their age and whether they are
+    // there): reading their items is the form import's.
+    void LoadSourceFile(TNodeHandle row) override;
+    void ScrollToFocusedItem() override;
+
+private:
+    TfrmZelSuite &W;
+};

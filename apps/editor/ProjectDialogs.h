@@ -1,0 +1,41 @@
+#pragma once
+// The file and colour dialogs of the project commands, and the dialogs
+// of the language-file commands.
+#include "core/LangFilePrompts.h"
+#include "core/ProjectPrompts.h"
+
+class QWidget;
+
+class TQtProjectPrompts : public IProjectPrompts
+{
+public:
+    QWidget *Owner = nullptr;
+    bool OpenProjectFile(const QString &folder, QString &fileName) override;
+    bool SaveProjectFile(QString &fileName) override;
+    bool OpenFiles(const QString &title, const QString &filter, QStringList &fileNames) override;
+    bool PickColor(TColor &color) override;
+};
+
+// The folder the next OpenFiles dialog starts in (once).
+void SetProjectDialogsFolder(const QString &folder);
+// "Project files (*.zpj)|*.zpj|" and all files.
+QString ProjectFilesFilter();
+// A filter of "description|mask" pairs as the Qt dialogs take it.
+QString QtFileFilter(const QString &filter);
+
+// The language-file commands' dialogs: file dialogs and a small form for
+// a language file's header (file ID, code, name, author, version,
+// description, right to left). The project properties are not edited
+// here (the command stays disabled).
+class TQtLangFilePrompts : public ILangFilePrompts
+{
+public:
+    QWidget *Owner = nullptr;
+    bool OpenLangFiles(const QString &title, const QString &folder, QStringList &fileNames) override;
+    bool SaveLangFile(const QString &title, const QString &folder, QString &fileName) override;
+    bool EditLangFileInfo(TLangFileInfo &info, bool isNew) override;
+    bool EditProjectInfo(TProjectInfo &, const TStringList &) override { return false; }
+};
+
+// "Language files (*.lng;*.lngu)|*.lng;*.lngu|" and all files.
+QString LangFilesFilter();

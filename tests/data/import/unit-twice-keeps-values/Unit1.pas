@@ -1,0 +1,7 @@
+unit Unit1;
+interface
+resourcestring
+  SHello = 'Hello';
+  SBye = 'Bye';
+implementation
+end.

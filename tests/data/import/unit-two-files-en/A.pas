@@ -1,0 +1,6 @@
+unit A;
+interface
+resourcestring
+  SA = 'Apple';
+implementation
+end.

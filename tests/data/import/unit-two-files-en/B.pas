@@ -1,0 +1,6 @@
+unit B;
+interface
+resourcestring
+  SB = 'Banana';
+implementation
+end.

@@ -1,0 +1,158 @@
+// The automatic-translation panel driven through its widgets on the
+// offscreen platform.
+#include "importexport/ui/AutoTranslatePanel.h"
+#include "tests/importexport/autotranslate_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+QApplication &PanelTestApp()
+{
+    static int argc = 1;
+    static char name[] = "test_importexport_ui";
+    static char *argv[] = {name, nullptr};
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *app;
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+// With ZEL_SCREENSHOT_DIR set, the panel as a picture (for a look by eye).
+void SaveScreenshot(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w.grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+}
+
+struct TPanel : TAutoTranslateFixture
+{
+    std::unique_ptr<TAutoTranslatePanel> Panel;
+    int GridFocused = 0;
+    void SetUp() override
+    {
+        PanelTestApp();
+        TAutoTranslateFixture::SetUp();
+        Panel = std::make_unique<TAutoTranslatePanel>(S, Sources, Translator);
+        Translator.SetView(Panel.get());
+        Panel->FocusGrid = [this] { ++GridFocused; };
+        Panel->resize(500, 300);
+        Panel->show();
+    }
+    void TearDown() override
+    {
+        Panel.reset();
+        TAutoTranslateFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// A run with a missing text: the information page lists it; Enter on the
+// row focuses and selects its grid row.
+TEST_F(TPanel, ErrorListFocusesTheGridRow)
+{
+    TwoLanguages();
+    AddDictRow(DictProject);
+    Panel->RefreshSources();
+    const TNodeHandle found = AddItem("SFile", "File");
+    const TNodeHandle missing = AddItem("SNone", "Nowhere");
+    S.vstLangs.SetFocusedNode(found);
+
+    Translator.acTranslateExecute();
+    EXPECT_EQ(Panel->pages->currentWidget(), Panel->pATInfo);
+    EXPECT_EQ(Panel->lbATStatus->text(), QStringLiteral("Done"));
+    EXPECT_EQ(Panel->lbATTranslated->text(), QStringLiteral("Translated items: 1 / 2"));
+    EXPECT_EQ(Panel->sbStopAutoTrans->text(), QStringLiteral("Close"));
+    ASSERT_EQ(Panel->lvATErrors->topLevelItemCount(), 1);
+    EXPECT_EQ(Panel->lvATErrors->topLevelItem(0)->text(0), QStringLiteral("SNone"));
+    EXPECT_EQ(Panel->lvATErrors->topLevelItem(0)->text(1), QStringLiteral("Not found"));
+
+    SaveScreenshot(*Panel, "autotranslate_info.png");
+
+    Panel->lvATErrors->setFocus();
+    Panel->lvATErrors->setCurrentItem(Panel->lvATErrors->topLevelItem(0));
+    QTest::keyClick(Panel->lvATErrors, Qt::Key_Return);
+    EXPECT_EQ(S.vstLangs.FocusedNode(), missing);
+    EXPECT_EQ(S.vstLangs.GetSelectedNodes(), std::vector<TNodeHandle>{missing});
+    EXPECT_EQ(GridFocused, 1);
+
+    // The stop button after the run hides the panel.
+    QTest::mouseClick(Panel->sbStopAutoTrans, Qt::LeftButton);
+    EXPECT_FALSE(Panel->isVisible());
+}
+
+// The source list is a view over the rows: checks write through, the
+// rules submenu reads and sets the slots, Escape hides the panel.
+TEST_F(TPanel, SourceListAndRules)
+{
+    AddDictRow(DictProject, false);
+    AddScriptRow(QStringLiteral("Svc"), nullptr);
+    Sources.Rows[1].Checked = false;
+    Sources.Selected = 0;
+    Panel->RefreshSources();
+    Panel->ShowAutoTranslatePanel(true, false);
+    EXPECT_EQ(Panel->pages->currentWidget(), Panel->pATOptions) << "nothing checked: the options page";
+    ASSERT_EQ(Panel->lvATSrc->count(), 2);
+    Panel->lvATSrc->item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(Sources.Rows[0].Checked);
+
+    AppSettings.TransDictRules = {5, 1, 0, 0};
+    emit Panel->pumATOpt->aboutToShow();
+    EXPECT_TRUE(Panel->miRemoveDict->isVisible());
+    QAction *text2 = nullptr, *id0 = nullptr;
+    for (QAction *a : Panel->RuleActions) {
+        if (a->objectName() == u"miDRuleText2")
+            text2 = a;
+        if (a->objectName() == u"miDRuleID")
+            id0 = a;
+    }
+    ASSERT_TRUE(text2 && id0);
+    EXPECT_TRUE(id0->isChecked());
+    EXPECT_FALSE(text2->isChecked());
+    text2->trigger();
+    EXPECT_TRUE(text2->isChecked());
+    if (qEnvironmentVariableIsSet("ZEL_SCREENSHOT_DIR")) {
+        // The options page with the menu and its rules submenu open, drawn
+        // into one picture.
+        Panel->pumATOpt->popup(Panel->sbATRules->mapToGlobal(QPoint(0, Panel->sbATRules->height())));
+        Panel->miDictRules->popup(Panel->pumATOpt->geometry().topRight() +
+                                  QPoint(0, Panel->pumATOpt->actionGeometry(Panel->miDictRules->menuAction()).top()));
+        QApplication::processEvents();
+        const QRect panelRect(Panel->mapToGlobal(QPoint(0, 0)), Panel->size());
+        const QRect all = panelRect.united(Panel->pumATOpt->geometry()).united(Panel->miDictRules->geometry());
+        QPixmap picture(all.size());
+        picture.fill(Qt::darkGray);
+        QPainter painter(&picture);
+        painter.drawPixmap(panelRect.topLeft() - all.topLeft(), Panel->grab());
+        for (QMenu *m : {Panel->pumATOpt, Panel->miDictRules})
+            painter.drawPixmap(m->geometry().topLeft() - all.topLeft(), m->grab());
+        painter.end();
+        picture.save(QDir(qEnvironmentVariable("ZEL_SCREENSHOT_DIR")).filePath("autotranslate_options.png"));
+        Panel->miDictRules->hide();
+        Panel->pumATOpt->hide();
+    }
+    EXPECT_EQ(AppSettings.TransDictRules[2], 1);
+
+    Panel->lvATSrc->setCurrentRow(1);
+    EXPECT_EQ(Sources.Selected, 1);
+    emit Panel->pumATOpt->aboutToShow();
+    EXPECT_FALSE(Panel->miRemoveDict->isVisible()) << "only dictionaries are removed";
+    QTest::mouseClick(Panel->sbATUp, Qt::LeftButton);
+    EXPECT_EQ(Sources.Rows[0].Caption, QStringLiteral("Svc"));
+    EXPECT_EQ(Panel->lvATSrc->item(0)->text(), QStringLiteral("Svc"));
+
+    Panel->lvATSrc->setFocus();
+    QTest::keyClick(Panel->lvATSrc, Qt::Key_Escape);
+    EXPECT_FALSE(Panel->isVisible());
+}
