@@ -12,6 +12,7 @@
 #include "core/GlobalDefs.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
+#include "tests/common/JsonFixture.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -76,16 +77,7 @@ inline void LoadExportCase(TExportCase &c, const QJsonObject &root)
 
 inline void LoadExportCase(TExportCase &c, const QString &inputFile)
 {
-    QFile f(inputFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        c.Error = "cannot open " + inputFile;
-        return;
-    }
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
-    if (doc.isNull()) {
-        c.Error = inputFile + ": " + pe.errorString();
-        return;
-    }
-    LoadExportCase(c, doc.object());
+    QJsonObject root;
+    if (ReadJsonFixture(inputFile, root, c.Error))
+        LoadExportCase(c, root);
 }

@@ -7,6 +7,7 @@
 #include "core/UserPrompts.h"
 #include "importexport/zelDFM.h"
 #include "tests/common/MainStateTestUtil.h"
+#include "tests/core_ui/test_app.h"
 #include "util/ErrorList.h"
 #include "util/IniFiles.h"
 
@@ -30,17 +31,6 @@
 namespace {
 
 const QString kData = QStringLiteral(ZEL_TEST_DATA "/importexport_ui/classlibman");
-
-QApplication &TestApp()
-{
-    static int argc = 1;
-    static char name[] = "test_importexport_ui";
-    static char *argv[] = {name, nullptr};
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *app;
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 QByteArray ReadAll(const QString &path)
 {
