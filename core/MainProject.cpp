@@ -397,6 +397,7 @@ bool TMainState::OpenProject(const QString &fileName, TErrorList *errorList)
     Window().SetStatusProgress(100);
     if (!ok) {
         Window().SetStatusText(QString());
+        Window().SetStatusProgress(-1);
         return false;
     }
     Window().ModifiedChanged(false);
@@ -406,6 +407,7 @@ bool TMainState::OpenProject(const QString &fileName, TErrorList *errorList)
     RecountTagUsage();
     Project().RefreshTips();
     Window().SetStatusText(QString());
+    Window().SetStatusProgress(-1);
     Window().RepaintGrid();
     FireAppEvent(QStringLiteral("OnAfterOpen"), file);
     return true;
@@ -522,6 +524,7 @@ bool TMainState::SaveProject(bool askForName, const QString &fileName, TErrorLis
     }
     Project().UpdateMainCaption();
     Window().SetStatusText(QString());
+    Window().SetStatusProgress(-1);
     Window().RepaintGrid();
     if (sorted)
         Project().ScrollToFocusedItem();

@@ -53,6 +53,7 @@ std::int32_t TDfmBuilder::ParseIndex()
 void TDfmBuilder::ParseObject(TDfmObject &object, int depth)
 {
     Enter(depth);
+    object.Line = FParser.SourceLine();
     if (FParser.TokenSymbolIs("inherited"))
         object.Flags = dofInherited;
     else if (FParser.TokenSymbolIs("inline"))
@@ -93,6 +94,7 @@ void TDfmBuilder::ParseObject(TDfmObject &object, int depth)
 void TDfmBuilder::ParseProperty(TDfmProperty &prop, int depth)
 {
     FParser.CheckToken(toSymbol);
+    prop.Line = FParser.SourceLine();
     prop.Name = FParser.TokenString();
     FParser.NextToken();
     while (FParser.Token() == '.') {

@@ -48,6 +48,7 @@ public:
     std::string BinaryValue;                  // dpkBinary: the bytes
     std::vector<std::u16string> SetElements;  // dpkSet, in file order
     std::vector<TDfmCollectionItem> CollectionItems; // dpkCollection
+    std::int32_t Line = 0;                    // text line of the name; 0 in binary forms
 };
 
 class TDfmCollectionItem
@@ -66,6 +67,7 @@ public:
     std::int32_t Index = -1;   // the number in brackets, else -1
     std::vector<TDfmObject> Objects;
     std::vector<TDfmProperty> Properties;
+    std::int32_t Line = 0;     // text line of the header; 0 in binary forms
 };
 
 // The root object of one form.

@@ -1,7 +1,6 @@
 #pragma once
 // The window side of the script host: the application title, the taskbar
-// hint, the message loop and the Qt boxes behind the host's prompts.
-#include "platform/pshost/PSHostPrompts.h"
+// hint and the message loop.
 #include "platform/pshost/voScriptIntf.h"
 
 class THostShell : public pshost::IHostShell
@@ -12,11 +11,4 @@ public:
     void SetHideFromTaskbar(bool hide) override;
     void RunMessageLoop(pshost::TPascalScriptWrapper &wrapper) override;
     bool HideFromTaskbar = false;
-};
-
-class TQtHostPrompts : public pshost::IHostPrompts
-{
-public:
-    void ShowError(const QString &caption, const QString &text) override;
-    bool InputQuery(const QString &caption, const QString &prompt, QString &value) override;
 };

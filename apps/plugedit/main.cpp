@@ -1,6 +1,8 @@
 #include "HostShell.h"
 
+#include "platform/dialogs/ui/zelDialogs.h"
 #include "platform/pshost/PSHostGlobals.h"
+#include "platform/pshost/PSHostPrompts.h"
 #include "util/CodePageUtils.h"
 #include "util/FileVerInfo.h"
 
@@ -22,10 +24,14 @@ int main(int argc, char *argv[])
     THostShell shell;
     shell.SetTitle(QFileInfo(programPath).completeBaseName());
 
-    // Tests and unattended starts get the prompts on standard error.
-    TQtHostPrompts qtPrompts;
-    if (!qEnvironmentVariableIsSet("ZEL_TEST_DIALOGS") && !qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
-        pshost::SetHostPrompts(&qtPrompts);
+    // The dialogs keep their English texts. Tests and unattended starts
+    // get the prompts on standard error.
+    const bool unattended =
+        qEnvironmentVariableIsSet("ZEL_TEST_DIALOGS") || qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START");
+    TUserPromptsScope prompts(unattended ? static_cast<IUserPrompts *>(&StderrUserPrompts())
+                                         : &QtUserPrompts());
+    // The host's boxes keep the caption as their title.
+    SetTaskDialogLook(false);
 
     // The ANSI code page of the log file and of script files without a
     // byte-order mark.
@@ -39,9 +45,8 @@ int main(int argc, char *argv[])
         code = host.Run(shell);
     } catch (const std::exception &e) {
         // Script errors never get here; this is the host itself failing.
-        pshost::HostPrompts().ShowError(shell.Title(), QString::fromLocal8Bit(e.what()));
+        pshost::ShowHostError(shell.Title(), QString::fromLocal8Bit(e.what()));
         code = -1;
     }
-    pshost::SetHostPrompts(nullptr);
     return code & 0xFF;
 }

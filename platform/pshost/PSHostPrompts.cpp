@@ -1,36 +1,30 @@
 #include "platform/pshost/PSHostPrompts.h"
 
+#include "platform/dialogs/UserPrompts.h"
+
 #include <cstdio>
 
 namespace pshost {
 
 namespace {
 
-TStderrPrompts GStderrPrompts;
-IHostPrompts *GPrompts = nullptr;
-
-void PrintTo(FILE *f, const QString &text)
+IUserPrompts &Prompts()
 {
-    const QByteArray bytes = ToLfText(text).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-    std::fflush(f);
+    IUserPrompts *p = UserPrompts();
+    return p ? *p : StderrUserPrompts();
 }
 
 } // namespace
 
-void TStderrPrompts::ShowError(const QString &caption, const QString &text)
+void ShowHostError(const QString &caption, const QString &text)
 {
-    PrintTo(stderr, QStringLiteral("[Error] %1: %2\n").arg(caption, text));
+    Prompts().MessageDlgEx(caption, text, TMsgDlgType::mtError, TMessageOptions());
 }
 
-bool TStderrPrompts::InputQuery(const QString &caption, const QString &prompt, QString &value)
+bool HostInputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    PrintTo(stderr, QStringLiteral("[Input] %1: %2 = %3\n").arg(caption, prompt, value));
-    return true;
+    return Prompts().InputQueryEx(caption, prompt, value, false, false, nullptr);
 }
-
-IHostPrompts &HostPrompts() { return GPrompts ? *GPrompts : GStderrPrompts; }
-void SetHostPrompts(IHostPrompts *prompts) { GPrompts = prompts; }
 
 QString ToLfText(const QString &text)
 {
@@ -40,7 +34,13 @@ QString ToLfText(const QString &text)
     return s;
 }
 
-void PrintText(const QString &text) { PrintTo(stdout, text); }
-void PrintLine(const QString &text) { PrintTo(stdout, text + QLatin1Char('\n')); }
+void PrintText(const QString &text)
+{
+    const QByteArray bytes = ToLfText(text).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void PrintLine(const QString &text) { PrintText(text + QLatin1Char('\n')); }
 
 } // namespace pshost

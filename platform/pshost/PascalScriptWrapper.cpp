@@ -382,7 +382,7 @@ void TPascalScriptWrapper::Read(QString &s)
     if (OnRead)
         OnRead(*this, s, prompt);
     else
-        HostPrompts().InputQuery(HostGlobals().AppTitle, prompt, s);
+        HostInputQuery(HostGlobals().AppTitle, prompt, s);
 }
 
 void TPascalScriptWrapper::Readln(QString &s)
@@ -397,7 +397,7 @@ void TPascalScriptWrapper::Readln(QString &s)
     if (OnRead)
         OnRead(*this, s, prompt);
     else
-        HostPrompts().InputQuery(HostGlobals().AppTitle, prompt, s);
+        HostInputQuery(HostGlobals().AppTitle, prompt, s);
 }
 
 QString TPascalScriptWrapper::ParamStr(int index) const

@@ -399,7 +399,7 @@ int TvoScriptIntf::Run(IHostShell &shell)
     // 9. Normal mode.
     if (!ok) {
         if (LogFile.isEmpty()) {
-            HostPrompts().ShowError(shell.Title(), ErrorText);
+            ShowHostError(shell.Title(), ErrorText);
         } else {
             QString out = MainWrapper->StdOut();
             if (!out.isEmpty())
@@ -417,7 +417,7 @@ int TvoScriptIntf::Run(IHostShell &shell)
     if (!LogFile.isEmpty()) {
         QString error;
         if (!SaveTextToFile(MainWrapper->StdOut(), LogFile, false, TTextEncoding::ansi(), &error))
-            HostPrompts().ShowError(shell.Title(), error);
+            ShowHostError(shell.Title(), error);
     }
     return exitCode;
 }

@@ -686,3 +686,26 @@ TEST_F(ProjectFixture, TrustAnswersAreKeptInTheSettingsFile)
     EXPECT_TRUE(text.contains("[Recent]\r\n0=a.zpj")); // the rest of the file stays
     EXPECT_FALSE(text.contains("tool")); // no project text as a key
 }
+
+// The status bar's progress shows while a project opens or saves and is
+// hidden (-1) at the end, whether the step worked or not.
+TEST_F(ProjectFixture, ProgressIsHiddenAfterOpenAndSave)
+{
+    struct TProgressWindow : IMainWindowLink
+    {
+        std::vector<int> Steps;
+        void SetStatusProgress(int percent) override { Steps.push_back(percent); }
+    } window;
+    S->SetWindowLink(&window);
+    WriteBytes(Path("p.de.lng"), "[quorvel language file]\r\nlanguagename=Deutsch\r\n\r\n[constants]\r\nA=x\r\n");
+    WriteBytes(Path("p.zpj"), "[quorvel language project]\r\n[Files]\r\n0=1;p.de.lng\r\n");
+    TErrorList errors;
+    ASSERT_TRUE(S->OpenProject(Path("p.zpj"), &errors)) << errors.Text().toStdString();
+    ASSERT_FALSE(window.Steps.empty());
+    EXPECT_EQ(window.Steps.back(), -1);
+    window.Steps.clear();
+    ASSERT_TRUE(S->SaveProject(false, QString(), &errors)) << errors.Text().toStdString();
+    ASSERT_FALSE(window.Steps.empty());
+    EXPECT_EQ(window.Steps.back(), -1);
+    S->SetWindowLink(nullptr);
+}

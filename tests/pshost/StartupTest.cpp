@@ -1,7 +1,7 @@
 // The start-up steps in-process: the script beside the program, library
 // folders, the ignore-block switch, boxes, the log file and the build hook.
 #include "HostTestSupport.h"
-#include "platform/pshost/PSHostPrompts.h"
+#include "platform/dialogs/UserPrompts.h"
 #include "platform/pshost/voScriptIntf.h"
 
 #include <QFile>
@@ -25,11 +25,21 @@ public:
     int Loops = 0;
 };
 
-class TRecordingPrompts : public IHostPrompts
+class TRecordingPrompts : public IUserPrompts
 {
 public:
-    void ShowError(const QString &caption, const QString &text) override { Errors << caption + ": " + text; }
-    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
+    int MessageDlgEx(const QString &caption, const QString &text, TMsgDlgType type,
+                     const TMessageOptions &) override
+    {
+        if (type == TMsgDlgType::mtError)
+            Errors << caption + ": " + text;
+        return mrOk;
+    }
+    bool InputQueryEx(const QString &, const QString &, QString &, bool, bool, const QStringList *) override
+    {
+        return false;
+    }
+    bool InputQueryMemo(const QString &, const QString &, QString &, int, int, int) override { return false; }
     QStringList Errors;
 };
 
@@ -39,11 +49,11 @@ struct TStartup : ::testing::Test
     {
         pshosttest::ResetHost();
         HostGlobals().ProgramPath = Dir.filePath(QStringLiteral("ZelPlugEdit"));
-        SetHostPrompts(&Prompts);
+        SetUserPrompts(&Prompts);
     }
     void TearDown() override
     {
-        SetHostPrompts(nullptr);
+        SetUserPrompts(nullptr);
         pshosttest::ResetHost();
     }
     void Write(const QString &name, const QByteArray &bytes)

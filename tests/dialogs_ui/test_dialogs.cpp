@@ -1,5 +1,5 @@
-#include "core/UserPrompts.h"
-#include "core/ui/zelDialogs.h"
+#include "platform/dialogs/UserPrompts.h"
+#include "platform/dialogs/ui/zelDialogs.h"
 #include "test_app.h"
 
 #include <QComboBox>
@@ -298,4 +298,68 @@ TEST_F(Dialogs, InputQueryMemo)
     WhenShown([](QWidget *d) { Click(d, "btnCancel"); });
     EXPECT_FALSE(QtUserPrompts().InputQueryMemo({}, {}, value, 0, 100, 200));
     EXPECT_EQ(value, QStringLiteral("a\r\nbc"));
+}
+
+// A program sets its own texts: they reach the captions and buttons of
+// every dialog, and an empty button text keeps the English one.
+TEST_F(Dialogs, InjectedTextsReachCaptionsAndButtons)
+{
+    TDialogTexts german;
+    german.Captions = {QStringLiteral("Warnung"), QStringLiteral("Fehler"),
+                       QStringLiteral("Information"), QStringLiteral("Bestätigen")};
+    german.Buttons[size_t(TMsgDlgBtn::mbYes)] = QStringLiteral("&Ja");
+    german.Buttons[size_t(TMsgDlgBtn::mbNo)] = QString();
+    german.Buttons[size_t(TMsgDlgBtn::mbCancel)] = QStringLiteral("Abbrechen");
+    german.HelpFailed = QStringLiteral("Das Hilfethema kann nicht angezeigt werden");
+    SetDialogTexts(german);
+    struct TRestore
+    {
+        ~TRestore() { SetDialogTexts(TDialogTexts()); }
+    } restore;
+
+    const TMessageOptions o =
+        MsgOptions({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbYes);
+    TMessageDialog task(QStringLiteral("Main"), QStringLiteral("t"), TMsgDlgType::mtError, o, true);
+    EXPECT_EQ(task.windowTitle(), QStringLiteral("Fehler"));
+    EXPECT_EQ(task.Button(TMsgDlgBtn::mbYes)->text(), QStringLiteral("&Ja"));
+    EXPECT_EQ(task.Button(TMsgDlgBtn::mbNo)->text(), QStringLiteral("&No"));
+    EXPECT_EQ(task.Button(TMsgDlgBtn::mbCancel)->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(MsgDlgButtonDefault(TMsgDlgBtn::mbCancel), QStringLiteral("Cancel"));
+
+    // The input dialogs' buttons.
+    for (bool memo : {false, true}) {
+        QString cancelText;
+        WhenShown([&](QWidget *d) {
+            auto *b = d->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+            ASSERT_NE(b, nullptr);
+            cancelText = b->text();
+            Click(d, "btnCancel");
+        });
+        QString value = QStringLiteral("v");
+        if (memo)
+            EXPECT_FALSE(QtUserPrompts().InputQueryMemo(QStringLiteral("C"), QStringLiteral("P"), value, 0, 100, 300));
+        else
+            EXPECT_FALSE(QtUserPrompts().InputQueryEx(QStringLiteral("C"), QStringLiteral("P"), value, false, false, nullptr));
+        EXPECT_EQ(cancelText, QStringLiteral("Abbrechen")) << memo;
+    }
+
+    // The message shown when the help topic fails.
+    SetHelpHandler([](const QString &, int) { throw 42; });
+    TMessageOptions help = MsgOptions({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp});
+    help.HelpContext = 5;
+    QString shown, title;
+    WhenShown([&](QWidget *d) {
+        WhenShown([&](QWidget *err) {
+            auto *label = err->findChild<QLabel *>(QStringLiteral("lblMessage"));
+            ASSERT_NE(label, nullptr);
+            shown = label->text();
+            title = err->windowTitle();
+            Click(err, "MsgBtnOK");
+        });
+        Click(d, "MsgBtnHelp");
+        Click(d, "MsgBtnOK");
+    });
+    EXPECT_EQ(QtUserPrompts().MessageDlgEx({}, QStringLiteral("?"), TMsgDlgType::mtWarning, help), mrOk);
+    EXPECT_EQ(shown, german.HelpFailed);
+    EXPECT_EQ(title, QStringLiteral("Fehler"));
 }

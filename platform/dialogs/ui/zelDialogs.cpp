@@ -1,4 +1,4 @@
-#include "core/ui/zelDialogs.h"
+#include "platform/dialogs/ui/zelDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -231,7 +231,7 @@ void TMessageDialog::ButtonClicked(TMsgDlgBtn kind)
         ShowHelpError(QString::fromUtf8(e.what()));
     } catch (...) {
         // Nothing may leave the click handler.
-        ShowHelpError(QStringLiteral("The help topic cannot be shown"));
+        ShowHelpError(DialogTexts().HelpFailed);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/dialogs/FolderDialogs.h"
+#include "platform/dialogs/ui/FolderDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,0 +1,48 @@
+#pragma once
+// The form classes offered to a script: every class of the registry with
+// the scalar, object and component properties of its table, its events
+// (TNotifyEvent) and a few methods; enumeration and set types with their
+// constants, TColor and the colour constants. Form components become
+// script objects that forget their component when it is destroyed.
+#include "platform/forms/Form.h"
+#include "platform/pascalscript/PascalScript.h"
+
+namespace forms {
+
+class TScriptBinding
+{
+public:
+    // Registers the classes with the script (before it compiles). The
+    // binding must outlive every run and call of the script.
+    explicit TScriptBinding(pscript::TPSScript &script);
+    ~TScriptBinding();
+    TScriptBinding(const TScriptBinding &) = delete;
+    TScriptBinding &operator=(const TScriptBinding &) = delete;
+
+    // The script class a component is declared with; empty when the script
+    // does not know the class.
+    QString ScriptClassName(const TPersistent *object) const;
+    // The script value of an object (nil for null).
+    pscript::TPSValue Wrap(TPersistent *object);
+    // The object behind a script value; null for nil, other objects and
+    // components already destroyed.
+    TPersistent *Unwrap(const pscript::TPSValue &value) const;
+
+    // Declares Self and one variable per component of the form (before
+    // compiling), bound to the components, and routes the form's events to
+    // the script: a handler assigned by the script first, else the routine
+    // named in form text.
+    void DeclareFormComponents(TForm *form);
+    // Run-time errors of event handlers (the text of the script's error).
+    std::function<void(const QString &)> OnError;
+
+    struct TState;
+
+private:
+    void RegisterClasses();
+    bool DispatchEvent(TComponent *sender, const QString &event, const QString &handler, QVariantList *args);
+    pscript::TPSScript &FScript;
+    std::shared_ptr<TState> FState;
+};
+
+} // namespace forms
