@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <unordered_map>
 
 using namespace libraryfile;
 
@@ -152,7 +153,11 @@ void TClassLibManager::LoadLibraries(const TMainState &state, int platform)
     for (auto &tree : Trees)
         tree.clear();
     OfferedNames = QStringList{QString()};
+    LoadedNames.clear();
     SystemNames = SystemLibraryNames();
+    // The class nodes of each tree by class and library, so that large
+    // libraries load in one pass.
+    std::array<std::unordered_map<QString, size_t, TNameHasher, TNameEqual>, TClassLibrary::CategoryCount> index;
     for (TVTNode *n : state.vstLib.RootNode()->Children()) {
         if (n->CheckState() == TCheckState::csUncheckedNormal)
             continue;
@@ -176,11 +181,11 @@ void TClassLibManager::LoadLibraries(const TMainState &state, int platform)
                 if (name.isEmpty())
                     continue;
                 hasRules = true;
-                TClassLibItem *node = FindClass(category, name, library);
-                if (!node) {
-                    Trees[size_t(category)].push_back({name, library, QString(), system, QString(), {}});
-                    node = &Trees[size_t(category)].back();
-                }
+                auto &tree = Trees[size_t(category)];
+                const auto [it, isNew] = index[size_t(category)].try_emplace(name + QChar(0) + library, tree.size());
+                if (isNew)
+                    tree.push_back({name, library, QString(), system, QString(), {}});
+                TClassLibItem *node = &tree[it->second];
                 for (const QString &element : SplitRuleValue(eq < 0 ? QString() : line.mid(eq + 1))) {
                     TClassLibItem child;
                     child.System = system;
@@ -194,6 +199,8 @@ void TClassLibManager::LoadLibraries(const TMainState &state, int platform)
                 }
             }
         }
+        if (hasRules && !system && !LoadedNames.contains(library, Qt::CaseInsensitive))
+            LoadedNames << library;
         if (hasRules && !system && !library.isEmpty() && !OfferedNames.contains(library, Qt::CaseInsensitive))
             OfferedNames << library;
     }
@@ -263,8 +270,13 @@ bool TClassLibManager::SaveLibraries(TMainState &state, TErrorList &errors)
             ini->WriteString(section, node.Name, value);
         }
     }
-    if (!opened.count(QString()) && QFileInfo::exists(TemplatesPath(kUserClassLibFile)))
-        open(QString());
+    // A library whose rules were all deleted loses its platform sections.
+    if (!opened.count(QString()) && QFileInfo::exists(TemplatesPath(kUserClassLibFile)) && !open(QString()))
+        return false;
+    for (const QString &library : LoadedNames)
+        if (!library.isEmpty() && !opened.count(library.toLower()) &&
+            QFileInfo::exists(TemplatesPath(library + QStringLiteral(".zlb"))) && !open(library))
+            return false;
     for (auto &[name, ini] : opened) {
         QString error;
         if (!SaveLibraryIni(ini, &error)) {
@@ -354,10 +366,7 @@ bool TClassLibManager::AddFromUnknown(int unknownClass, int property, int catego
     auto addOne = [&](const TClassLibItem &p) {
         if (category == 0) {
             // The mask takes the value of the first sample.
-            QString sample = p.Samples.section(QStringLiteral("\r\n"), 0, 0);
-            const qsizetype eq = sample.indexOf(u'=');
-            target.Children.push_back({p.Name, QString(), eq < 0 ? QString() : sample.mid(eq + 1).trimmed(), false,
-                                       QString(), {}});
+            target.Children.push_back({p.Name, QString(), FirstSampleValue(p.Samples), false, QString(), {}});
         } else if (!FindChild(target.Children, p.Name)) {
             target.Children.push_back({p.Name, QString(), QString(), false, QString(), {}});
         }
@@ -411,5 +420,8 @@ int ShowUnknownProperties(TFormLines &lines, const QString &formClass, const QSt
         return kUnknownPropsIgnoreAll;
     if (result != kUnknownPropsSaved)
         return kUnknownPropsCancel;
+    // A prompt that saved the rules itself leaves nothing to write.
+    if (!manager.Modified)
+        return kUnknownPropsSaved;
     return manager.SaveLibraries(state, errors) ? kUnknownPropsSaved : kUnknownPropsCancel;
 }

@@ -70,6 +70,10 @@ public:
     // each non-system library with rules for the platform.
     QStringList OfferedNames;
     QStringList SystemNames;
+    // The non-system libraries ("" for the user library) that had rules
+    // for the platform when loaded: a save rewrites each of them, so that
+    // rules deleted in the meantime stay deleted.
+    QStringList LoadedNames;
 
     // Fills the trees from the checked libraries of state.vstLib.
     void LoadLibraries(const TMainState &state, int platform);
@@ -95,8 +99,53 @@ public:
     // The class node of a library in a tree, or null.
     TClassLibItem *FindClass(int category, const QString &name, const QString &library);
 
+    // ------------------------------------------------ editing (ClassLibEdit.cpp)
+    // A node is addressed by its tree, its class index and its property
+    // index (-1 for the class node itself). Every change sets Modified.
+    enum TField { fName, fValue, fLibrary };
+    bool IsLibrarySystem(const QString &library) const;
+    bool IsSystemNode(int category, int cls, int prop) const;
+    // A new class "TNewClass" with the library of the focused class unless
+    // that is a system library; its index.
+    int AddClass(int category, int focusedClass);
+    // A new child "NewProperty" ("NewFormClass" in the form classes)
+    // under the focused class, or, when that class is a system one, under
+    // the user's node of that class. False without a class.
+    bool AddProperty(int category, int focusedClass, int &cls, int &prop);
+    // Deletes a non-system node with its children.
+    bool Remove(int category, int cls, int prop);
+    // Known properties only: a property goes to the ignored properties, a
+    // class to the ignored classes as a class without masks. Returns the
+    // tree to show (0 when the class is listed there with masks), else -1;
+    // moved is set when the node left the known tree.
+    int MoveIntoIgnored(int cls, int prop, bool &moved);
+    // A known property added as a mask without value under its class in
+    // the ignored classes (the known property stays). False for a class.
+    bool IgnoreClassWhere(int cls, int prop);
+    // Ignored properties: the property, or every property of the class
+    // that the known tree lacks, goes to the known tree and leaves the
+    // ignored one. Returns 1 when the class had known properties, else -1.
+    int MoveIntoKnown(int cls, int prop, bool &moved);
+    // Every unknown class into the tree.
+    bool AddAllFromUnknown(int category);
+    bool CanEdit(int category, int cls, int prop, TField field) const;
+    // An in-place edit. False (error empty: refused silently) when the
+    // node or field cannot be edited, a system library name is typed into
+    // the library field, or (error "Identifier "%s" already exists.") when
+    // a sibling already has the name.
+    bool Rename(int category, int cls, int prop, TField field, const QString &text, QString &error);
+    // The siblings of a node sorted by name (the classes when prop < 0).
+    void SortSiblings(int category, int cls, int prop);
+    // The value mask of a property from its first sample.
+    static QString FirstSampleValue(const QString &samples);
+
 private:
     TClassLibItem &TargetClass(int category, const QString &name);
+    // The class node where a rule of class name goes: the node of ownLibrary
+    // when it is not a system one, else the user library's, else any
+    // non-system node, else a new node of ownLibrary (of the user library
+    // when that is a system one). Its index.
+    int RuleClass(int category, const QString &name, const QString &ownLibrary);
 };
 
 // The results of the unknown-properties question.

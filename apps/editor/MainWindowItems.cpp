@@ -32,7 +32,7 @@ TNodeHandle TFormTextImporter::ImportFormText(TMainState &state, const QString &
 
 TMainWindowItems::TMainWindowItems(TfrmZelSuite &window)
     : Commands(window.State()), Clipboard(Commands, &SystemClipboard), Find(Commands), FormImporter(window),
-      UnknownProps(&window), W(window)
+      UnknownProps(window.State(), &window), W(window)
 {
     Commands.SetLink(this);
     Commands.SetItemDialog(&Dialog);

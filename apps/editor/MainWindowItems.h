@@ -9,7 +9,7 @@
 #include "editing/ui/ItemDialogForm.h"
 #include "editing/ui/QtClipboard.h"
 #include "importexport/ConstsUnit.h"
-#include "importexport/ui/UnknownPropsDialog.h"
+#include "importexport/ui/ClassLibMan.h"
 
 class TfrmZelSuite;
 class TItemCommandActions;
@@ -41,7 +41,7 @@ public:
     TQtItemDialog Dialog;
     TFormTextImporter FormImporter;
     TConstsUnitWriter ConstsWriter;
-    TUnknownPropsDialogPrompt UnknownProps;
+    TClassLibManPrompt UnknownProps;
     TItemCommandActions *Actions = nullptr;
 
     // IItemCommandsLink

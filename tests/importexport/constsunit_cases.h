@@ -13,6 +13,7 @@
 // replaced by 1..N ("%n0" by 10, 20, ...).
 #include "core/GlobalDefs.h"
 #include "core/MainState.h"
+#include "tests/common/JsonFixture.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -39,18 +40,9 @@ inline QString ConstsCaseText(const QString &text, int n)
 
 inline void LoadConstsCase(TConstsCase &c, const QString &inputFile)
 {
-    QFile f(inputFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        c.Error = "cannot open " + inputFile;
+    QJsonObject root;
+    if (!ReadJsonFixture(inputFile, root, c.Error))
         return;
-    }
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
-    if (doc.isNull()) {
-        c.Error = inputFile + ": " + pe.errorString();
-        return;
-    }
-    const QJsonObject root = doc.object();
     const QJsonObject p = root.value("project").toObject();
     c.Project.FileName = p.value("fileName").toString();
     c.Project.ConstsFile = p.value("constsFile").toString();
