@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libxkbcommon-dev xvfb
   fpc fpc-source-3.2.2 lazarus-src-2.2
   clang libclang-rt-14-dev
+  python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
