@@ -19,6 +19,32 @@ QStringList SplitCsvFields(const QString &line)
     return fields.List();
 }
 
+// The records of a CSV text: a line break ends a record only outside
+// double quotes, so a quoted field may hold CR, LF or CR LF (a value with
+// a lone line break, which its escaped form keeps as it is, reads back as
+// one field). A final empty line is no record.
+QStringList SplitCsvRecords(const QString &text)
+{
+    QStringList records;
+    bool quoted = false;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            quoted = !quoted; // a doubled quote toggles twice
+        } else if (!quoted && (c == u'\r' || c == u'\n')) {
+            records << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        records << text.mid(start);
+    return records;
+}
+
 TLangItemKind KindOfCsvID(QString &id)
 {
     if (id.startsWith(u'!')) {
@@ -44,7 +70,7 @@ bool ImportCsvFile(TImportContext &ctx, const QString &fileName, const QString *
             return false;
         }
     }
-    const QStringList lines = SplitImportLines(text);
+    const QStringList lines = SplitCsvRecords(text);
     if (lines.size() < 2)
         return true;
 

@@ -122,8 +122,8 @@ sys.stdout.write(json.dumps(rows))
 
 // Export, then the suite's own CSV import into a fresh project with the
 // same languages: the shown items come back with their IDs and the values
-// of the shown columns. The import reads a file line by line, so cases
-// whose values hold a lone CR or LF are left out here.
+// of the shown columns, also values holding a lone CR or LF (a quoted
+// field reads across line breaks).
 TEST(ExportCsvGolden, ImportReadsTheExportBack)
 {
     QTemporaryDir tmp;
@@ -132,12 +132,6 @@ TEST(ExportCsvGolden, ImportReadsTheExportBack)
         const QString dir = kCasesDir + u'/' + name;
         const QJsonObject input = QJsonDocument::fromJson(ReadAll(dir + "/input.json")).object();
         const QJsonArray fields = ExpectedFields(input);
-        bool lineBreaks = false;
-        for (const QJsonValue &row : fields)
-            for (const QJsonValue &f : row.toArray())
-                lineBreaks = lineBreaks || f.toString().contains(u'\n') || f.toString().contains(u'\r');
-        if (lineBreaks)
-            continue;
         TExportCase c;
         LoadExportCase(c, dir + "/input.json");
         const QString file = tmp.filePath(name + ".csv");
