@@ -368,17 +368,21 @@ void TStringList::SetDelimitedTextWith(const QString &text, QChar delimiter, QCh
             // without a closing quote the rest of the text.
             ++p;
             while (p < n) {
-                if (src[p] == quote) {
-                    if (p + 1 < n && src[p + 1] == quote) {
-                        field.append(quote);
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
+                // Take the run up to the next quote whole.
+                qsizetype q = src.indexOf(quote, p);
+                if (q < 0)
+                    q = n;
+                field.append(src.mid(p, q - p));
+                p = q;
+                if (p >= n)
                     break;
+                if (p + 1 < n && src[p + 1] == quote) {
+                    field.append(quote);
+                    p += 2;
+                    continue;
                 }
-                field.append(src[p]);
                 ++p;
+                break;
             }
         } else {
             const qsizetype start = p;
