@@ -1,5 +1,6 @@
 // Building the main window: actions, menus, panels, status bar.
 #include "Main.h"
+#include "MainWindowExport.h"
 #include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "ProjectsTreeView.h"
@@ -193,7 +194,8 @@ void TfrmZelSuite::CreateMenus()
 #ifndef ZEL_TRANSLATOR
     miFile->addAction(Later(this, "acImport", tr("&Import...")));
 #endif
-    miFile->addAction(Later(this, "acExport", tr("&Export...")));
+    const TExportActions exportActions = CreateExportActions(this, *FState);
+    miFile->addAction(exportActions.acExport);
     miFile->addSeparator();
     miFile->addAction(miNewInstance);
     miFile->addAction(acExit);
@@ -221,9 +223,14 @@ void TfrmZelSuite::CreateMenus()
 #ifndef ZEL_TRANSLATOR
     miProject->addAction(Later(this, "acAddSrcFile", tr("Add source files...")));
     miProject->addAction(Later(this, "acConstsUnit", tr("Constants unit...")));
-    miProject->addAction(Later(this, "miClassLibMan", tr("Class library manager...")));
+    miProject->addAction(exportActions.miClassLibMan);
 #endif
+    miProject->addAction(exportActions.acLibAddConst);
+    miProject->addAction(exportActions.acLibAddMess);
     miProject->addAction(Later(this, "acPropsPRJ", tr("Project properties...")));
+
+    for (QMenu *menu : {miFile, miProject})
+        connect(menu, &QMenu::aboutToShow, this, [this, exportActions] { UpdateExportActions(exportActions, *FState); });
 
     miOptions = menuBar()->addMenu(tr("&Options"));
     miOptions->setObjectName(QStringLiteral("miOptions"));
