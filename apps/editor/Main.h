@@ -34,6 +34,7 @@ class TVirtualTreeView;
 class TProjectsTreeView;
 class TItemsGrid;
 class TMainWindowItems;
+class TMainWindowEditing;
 
 class TfrmZelSuite : public QMainWindow
 {
@@ -118,6 +119,9 @@ public:
             *acNextTagged = nullptr, *acToggleTagTranslate = nullptr, *acClearItemTags = nullptr, *acInstLib = nullptr, *acDelLib = nullptr, *acEditLibFile = nullptr;
     // The item commands, the clipboard and search (MainWindowItems.cpp).
     TMainWindowItems &Items() const { return *FItems; }
+    // The navigator, the item filter, the search boxes and the tips
+    // (MainWindowEditing.cpp).
+    TMainWindowEditing &Editing() const { return *FEditing; }
 
     QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
           *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
@@ -148,6 +152,7 @@ protected:
 private:
     friend class TMainWindowLinks;
     friend class TMainWindowItems;
+    friend class TMainWindowEditing;
     void CreateActions();
     void CreateMenus();
     void CreatePanels();
@@ -178,6 +183,7 @@ private:
     std::unique_ptr<TMainWindowLinks> FLinks;
     std::unique_ptr<TLangFileListLink> FLangFileLink;
     std::unique_ptr<TMainWindowItems> FItems;
+    std::unique_ptr<TMainWindowEditing> FEditing;
     std::unique_ptr<TSettingsFile> FSettings;
     TMenuOptions FOptions;
     QStringList FRecent;

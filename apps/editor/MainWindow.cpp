@@ -1,5 +1,6 @@
 // Building the main window: actions, menus, panels, status bar.
 #include "Main.h"
+#include "MainWindowEditing.h"
 #include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "ProjectsTreeView.h"
@@ -83,6 +84,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     // The painted colours follow the palette.
     LoadSystemColors(QApplication::palette());
     FItems = std::make_unique<TMainWindowItems>(*this);
+    FEditing = std::make_unique<TMainWindowEditing>(*this);
 
     CreateActions();
     CreateMenus();
@@ -90,6 +92,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     CreateStatusBar();
     ConnectLists();
     CreateItems();
+    FEditing->CreateWidgets();
     ConnectTagsAndLibs();
 #ifdef ZEL_TRANSLATOR
     HideEditorCommands();
@@ -127,7 +130,9 @@ TfrmZelSuite::~TfrmZelSuite()
     // The commands go before the grid they ask, the views before the
     // trees they show.
     FItems.reset();
+    FEditing->DestroyWidgets();
     delete takeCentralWidget();
+    FEditing.reset();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
     FState->SetProjectLink(nullptr);
@@ -141,7 +146,7 @@ void TfrmZelSuite::CreateActions()
     acSave = MakeAction(this, "acSave", tr("&Save project"), tr("Save the project"), QStringLiteral("Ctrl+S"));
     acSaveAs = MakeAction(this, "acSaveAs", tr("Save project &as..."), tr("Save the project under another name"));
     acClose = MakeAction(this, "acClose", tr("&Close project"), tr("Close the project"));
-    acExit = MakeAction(this, "acExit", tr("E&xit"), tr("Close the application"), QStringLiteral("Ctrl+Q"));
+    acExit = MakeAction(this, "acExit", tr("E&xit"), tr("Close the application"));
     miNewInstance = MakeAction(this, "miNewInstance", tr("New &window"), tr("Start another program window"));
 
     acOpenPrj = MakeAction(this, "acOpenPrj", tr("Open"), tr("Open the selected project"));

@@ -19,6 +19,8 @@ public:
 
     // IProjectLink
     void StopTimers() override;
+    void ResetNavigator() override;
+    void RefreshTips() override;
     void ApplyItemsFilter() override;
     void UpdateMainCaption() override;
     void ShowFirstProjectTab() override;

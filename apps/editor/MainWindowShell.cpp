@@ -1,6 +1,7 @@
 // The window's shell: caption, status bar, modified mark, option menus,
 // placement, file associations, a second window and help.
 #include "Main.h"
+#include "MainWindowEditing.h"
 #include "MainWindowLinks.h"
 
 #include "controls/QvTabCollection.h"
@@ -121,6 +122,11 @@ QString TfrmZelSuite::StatusPanelText(int panel) const
 
 void TfrmZelSuite::RefreshItemCounts()
 {
+    // The item filter counts what it shows.
+    if (FEditing) {
+        FEditing->ApplyItemsFilter();
+        return;
+    }
     // Without a filter every row is shown.
     const int total = FState->vstLangs.RootNodeCount();
     const int shown = FState->vstLangs.VisibleCount();
@@ -331,7 +337,20 @@ void TMainWindowLinks::RepaintTags()
     W.vstTags->viewport()->update();
 }
 
-void TMainWindowLinks::StopTimers() {}
+void TMainWindowLinks::StopTimers()
+{
+    W.Editing().StopTimers();
+}
+
+void TMainWindowLinks::ResetNavigator()
+{
+    W.Editing().ResetNavigator();
+}
+
+void TMainWindowLinks::RefreshTips()
+{
+    W.Editing().RefreshTips();
+}
 
 void TMainWindowLinks::ApplyItemsFilter()
 {
