@@ -35,6 +35,7 @@ class TProjectsTreeView;
 class TItemsGrid;
 class TMainWindowItems;
 class TMainWindowEditing;
+class TMainWindowSources;
 
 class TfrmZelSuite : public QMainWindow
 {
@@ -98,6 +99,9 @@ public:
     void vstProjectsDblClick();
     // Moves the projects list's first selected entry (0 up .. 3 right).
     void acMovePrjExecute(int direction);
+    // The enabled states of every command (none that changes items or
+    // the project while a batch runs).
+    void UpdateActions();
 
     // Views and panels.
     TItemsGrid *vstLangs = nullptr;
@@ -122,6 +126,8 @@ public:
     // The navigator, the item filter, the search boxes and the tips
     // (MainWindowEditing.cpp).
     TMainWindowEditing &Editing() const { return *FEditing; }
+    // The source files and the Import command (MainWindowSources.cpp).
+    TMainWindowSources &Sources() const { return *FSources; }
 
     QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
           *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
@@ -153,6 +159,7 @@ private:
     friend class TMainWindowLinks;
     friend class TMainWindowItems;
     friend class TMainWindowEditing;
+    friend class TMainWindowSources;
     void CreateActions();
     void CreateMenus();
     void CreatePanels();
@@ -164,7 +171,6 @@ private:
     // The tag-assignment sub-menu for the grid's focused cell.
     void BuildTagAssignMenu(QMenu *menu);
     void ConnectProjectsList();
-    void UpdateActions();
     // The close query: the save question and "OnAppCloseQuery".
     bool FormCloseQuery();
     void FormClose();
@@ -184,6 +190,7 @@ private:
     std::unique_ptr<TLangFileListLink> FLangFileLink;
     std::unique_ptr<TMainWindowItems> FItems;
     std::unique_ptr<TMainWindowEditing> FEditing;
+    std::unique_ptr<TMainWindowSources> FSources;
     std::unique_ptr<TSettingsFile> FSettings;
     TMenuOptions FOptions;
     QStringList FRecent;

@@ -3,6 +3,7 @@
 #include "MainWindowEditing.h"
 #include "MainWindowItems.h"
 #include "MainWindowLinks.h"
+#include "MainWindowSources.h"
 #include "ProjectsTreeView.h"
 
 #include "controls/QvGraphUtils.h"
@@ -85,12 +86,14 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     LoadSystemColors(QApplication::palette());
     FItems = std::make_unique<TMainWindowItems>(*this);
     FEditing = std::make_unique<TMainWindowEditing>(*this);
+    FSources = std::make_unique<TMainWindowSources>(*this);
 
     CreateActions();
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
     ConnectLists();
+    FSources->ConnectList();
     CreateItems();
     FEditing->CreateWidgets();
     ConnectTagsAndLibs();
@@ -133,6 +136,7 @@ TfrmZelSuite::~TfrmZelSuite()
     FEditing->DestroyWidgets();
     delete takeCentralWidget();
     FEditing.reset();
+    FSources.reset();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
     FState->SetProjectLink(nullptr);
@@ -196,7 +200,7 @@ void TfrmZelSuite::CreateMenus()
     miFile->addAction(acClose);
     miFile->addSeparator();
 #ifndef ZEL_TRANSLATOR
-    miFile->addAction(Later(this, "acImport", tr("&Import...")));
+    miFile->addAction(FSources->acImport);
 #endif
     miFile->addAction(Later(this, "acExport", tr("&Export...")));
     miFile->addSeparator();
@@ -224,7 +228,8 @@ void TfrmZelSuite::CreateMenus()
     miProject->addAction(acDelFile);
     miProject->addSeparator();
 #ifndef ZEL_TRANSLATOR
-    miProject->addAction(Later(this, "acAddSrcFile", tr("Add source files...")));
+    miProject->addAction(FSources->acAddVCL);
+    miProject->addAction(FSources->acAddVCLFolder);
     miProject->addAction(Later(this, "acConstsUnit", tr("Constants unit...")));
     miProject->addAction(Later(this, "miClassLibMan", tr("Class library manager...")));
 #endif

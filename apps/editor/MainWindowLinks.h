@@ -25,9 +25,9 @@ public:
     void UpdateMainCaption() override;
     void ShowFirstProjectTab() override;
     void AddRecentFile(const QString &fileName, bool remove) override;
-    // Source files are only stamped here (their age and whether they are
-    // there): reading their items is the form import's.
+    // Source files are read into the grid by the source-file commands.
     void LoadSourceFile(TNodeHandle row) override;
+    void LoadSourceFile(TNodeHandle row, TErrorList &errors) override;
     void ScrollToFocusedItem() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "MainWindowEditing.h"
 #include "MainWindowLinks.h"
+#include "MainWindowSources.h"
 
 #include "controls/QvTabCollection.h"
 #include "core/LangConsts.h"
@@ -375,12 +376,12 @@ void TMainWindowLinks::AddRecentFile(const QString &fileName, bool remove)
 
 void TMainWindowLinks::LoadSourceFile(TNodeHandle row)
 {
-    TVCLFileInfo *f = W.State().vstVCL.Data(row);
-    if (!f)
-        return;
-    const QString file = GetRealFilePath(CurrentProject.FileName, f->FileName);
-    f->NotFound = !QFileInfo(file).isFile();
-    f->FileAge = FileAgeStamp(file);
+    W.Sources().Sources.LoadSourceFile(row);
+}
+
+void TMainWindowLinks::LoadSourceFile(TNodeHandle row, TErrorList &errors)
+{
+    W.Sources().Sources.LoadSourceFile(row, &errors);
 }
 
 void TMainWindowLinks::ScrollToFocusedItem()
