@@ -36,6 +36,7 @@ class TItemsGrid;
 class TMainWindowItems;
 class TMainWindowEditing;
 class TMainWindowSources;
+class TMainWindowTranslate;
 
 class TfrmZelSuite : public QMainWindow
 {
@@ -128,6 +129,8 @@ public:
     TMainWindowEditing &Editing() const { return *FEditing; }
     // The source files and the Import command (MainWindowSources.cpp).
     TMainWindowSources &Sources() const { return *FSources; }
+    // Automatic translation (MainWindowTranslate.cpp).
+    TMainWindowTranslate &Translate() const { return *FTranslate; }
 
     QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
           *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
@@ -191,6 +194,7 @@ private:
     std::unique_ptr<TMainWindowItems> FItems;
     std::unique_ptr<TMainWindowEditing> FEditing;
     std::unique_ptr<TMainWindowSources> FSources;
+    std::unique_ptr<TMainWindowTranslate> FTranslate;
     std::unique_ptr<TSettingsFile> FSettings;
     TMenuOptions FOptions;
     QStringList FRecent;

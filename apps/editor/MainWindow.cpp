@@ -4,6 +4,7 @@
 #include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "MainWindowSources.h"
+#include "MainWindowTranslate.h"
 #include "ProjectsTreeView.h"
 
 #include "controls/QvGraphUtils.h"
@@ -87,6 +88,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     FItems = std::make_unique<TMainWindowItems>(*this);
     FEditing = std::make_unique<TMainWindowEditing>(*this);
     FSources = std::make_unique<TMainWindowSources>(*this);
+    FTranslate = std::make_unique<TMainWindowTranslate>(*this);
 
     CreateActions();
     CreateMenus();
@@ -96,6 +98,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     FSources->ConnectList();
     CreateItems();
     FEditing->CreateWidgets();
+    FTranslate->CreatePanel();
     ConnectTagsAndLibs();
 #ifdef ZEL_TRANSLATOR
     HideEditorCommands();
@@ -133,10 +136,12 @@ TfrmZelSuite::~TfrmZelSuite()
     // The commands go before the grid they ask, the views before the
     // trees they show.
     FItems.reset();
+    FTranslate->DestroyPanel();
     FEditing->DestroyWidgets();
     delete takeCentralWidget();
     FEditing.reset();
     FSources.reset();
+    FTranslate.reset();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
     FState->SetProjectLink(nullptr);
@@ -219,7 +224,7 @@ void TfrmZelSuite::CreateMenus()
     for (QAction *a : {ia.acSearch, ia.acReplace, ia.acSearchNext})
         miEdit->addAction(a);
     miEdit->addSeparator();
-    miEdit->addAction(Later(this, "acTranslate", tr("&Translate")));
+    miEdit->addAction(FTranslate->acTranslate);
 
     miProject = menuBar()->addMenu(tr("&Project"));
     miProject->setObjectName(QStringLiteral("miProject"));

@@ -229,7 +229,16 @@ void TMainWindowEditing::RefreshTips()
         return;
     const TTipsState tips = ::RefreshTips(W.State(), Filter, Tips->HeadingHeight());
     Tips->Apply(tips);
-    W.ptDetail->setVisible(tips.Layout.TipsVisible);
+    // The strip shows while any of its pages does.
+    TQvTabControl *strip = W.ptDetail;
+    bool shown = false;
+    for (int i = 0; i < strip->Tabs().Count(); ++i) {
+        TQvTabCollectionItem &tab = strip->Tabs().Items(i);
+        if (tab.Control() == Tips)
+            tab.SetVisible(tips.Layout.TipsVisible);
+        shown = shown || tab.Visible();
+    }
+    strip->setVisible(shown);
 }
 
 void TMainWindowEditing::UpdateActions()

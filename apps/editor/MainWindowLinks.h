@@ -21,6 +21,7 @@ public:
     void StopTimers() override;
     void ResetNavigator() override;
     void RefreshTips() override;
+    void ResetATPanel() override;
     void ApplyItemsFilter() override;
     void UpdateMainCaption() override;
     void ShowFirstProjectTab() override;

@@ -2,6 +2,7 @@
 #include "Main.h"
 #include "MainWindowEditing.h"
 #include "MainWindowSources.h"
+#include "MainWindowTranslate.h"
 #include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "ProjectsTreeView.h"
@@ -65,6 +66,8 @@ void TfrmZelSuite::UpdateActions()
         FEditing->UpdateActions();
     if (FSources)
         FSources->UpdateActions();
+    if (FTranslate)
+        FTranslate->UpdateActions();
     // While a batch runs, nothing may change the items or the project
     // under it (saving stays).
     const bool batch = IsBatchRunning();

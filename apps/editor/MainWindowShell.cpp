@@ -4,6 +4,7 @@
 #include "MainWindowEditing.h"
 #include "MainWindowLinks.h"
 #include "MainWindowSources.h"
+#include "MainWindowTranslate.h"
 
 #include "controls/QvTabCollection.h"
 #include "core/LangConsts.h"
@@ -351,6 +352,11 @@ void TMainWindowLinks::ResetNavigator()
 void TMainWindowLinks::RefreshTips()
 {
     W.Editing().RefreshTips();
+}
+
+void TMainWindowLinks::ResetATPanel()
+{
+    W.Translate().ResetATPanel();
 }
 
 void TMainWindowLinks::ApplyItemsFilter()
