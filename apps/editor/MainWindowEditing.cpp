@@ -128,8 +128,9 @@ void TMainWindowEditing::CreateNavigatorPane()
     W.splMain->insertWidget(0, left);
     left->addWidget(NavigatorPane);
     left->addWidget(W.ptProject);
-    left->setStretchFactor(0, 1);
-    left->setStretchFactor(1, 1);
+    left->setStretchFactor(0, 2);
+    left->setStretchFactor(1, 3);
+    left->setSizes({220, 420});
 }
 
 void TMainWindowEditing::CreateGridSearch()
