@@ -34,6 +34,9 @@ class TVirtualTreeView;
 class TProjectsTreeView;
 class TItemsGrid;
 class TMainWindowItems;
+class TMainWindowEditing;
+class TMainWindowSources;
+class TMainWindowTranslate;
 
 class TfrmZelSuite : public QMainWindow
 {
@@ -97,6 +100,9 @@ public:
     void vstProjectsDblClick();
     // Moves the projects list's first selected entry (0 up .. 3 right).
     void acMovePrjExecute(int direction);
+    // The enabled states of every command (none that changes items or
+    // the project while a batch runs).
+    void UpdateActions();
 
     // Views and panels.
     TItemsGrid *vstLangs = nullptr;
@@ -118,6 +124,13 @@ public:
             *acNextTagged = nullptr, *acToggleTagTranslate = nullptr, *acClearItemTags = nullptr, *acInstLib = nullptr, *acDelLib = nullptr, *acEditLibFile = nullptr;
     // The item commands, the clipboard and search (MainWindowItems.cpp).
     TMainWindowItems &Items() const { return *FItems; }
+    // The navigator, the item filter, the search boxes and the tips
+    // (MainWindowEditing.cpp).
+    TMainWindowEditing &Editing() const { return *FEditing; }
+    // The source files and the Import command (MainWindowSources.cpp).
+    TMainWindowSources &Sources() const { return *FSources; }
+    // Automatic translation (MainWindowTranslate.cpp).
+    TMainWindowTranslate &Translate() const { return *FTranslate; }
 
     QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
           *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
@@ -148,6 +161,8 @@ protected:
 private:
     friend class TMainWindowLinks;
     friend class TMainWindowItems;
+    friend class TMainWindowEditing;
+    friend class TMainWindowSources;
     void CreateActions();
     void CreateMenus();
     void CreatePanels();
@@ -159,7 +174,6 @@ private:
     // The tag-assignment sub-menu for the grid's focused cell.
     void BuildTagAssignMenu(QMenu *menu);
     void ConnectProjectsList();
-    void UpdateActions();
     // The close query: the save question and "OnAppCloseQuery".
     bool FormCloseQuery();
     void FormClose();
@@ -178,6 +192,9 @@ private:
     std::unique_ptr<TMainWindowLinks> FLinks;
     std::unique_ptr<TLangFileListLink> FLangFileLink;
     std::unique_ptr<TMainWindowItems> FItems;
+    std::unique_ptr<TMainWindowEditing> FEditing;
+    std::unique_ptr<TMainWindowSources> FSources;
+    std::unique_ptr<TMainWindowTranslate> FTranslate;
     std::unique_ptr<TSettingsFile> FSettings;
     TMenuOptions FOptions;
     QStringList FRecent;

@@ -1,8 +1,11 @@
 // Building the main window: actions, menus, panels, status bar.
 #include "Main.h"
+#include "MainWindowEditing.h"
 #include "MainWindowExport.h"
 #include "MainWindowItems.h"
 #include "MainWindowLinks.h"
+#include "MainWindowSources.h"
+#include "MainWindowTranslate.h"
 #include "ProjectsTreeView.h"
 
 #include "controls/QvGraphUtils.h"
@@ -84,13 +87,19 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     // The painted colours follow the palette.
     LoadSystemColors(QApplication::palette());
     FItems = std::make_unique<TMainWindowItems>(*this);
+    FEditing = std::make_unique<TMainWindowEditing>(*this);
+    FSources = std::make_unique<TMainWindowSources>(*this);
+    FTranslate = std::make_unique<TMainWindowTranslate>(*this);
 
     CreateActions();
     CreateMenus();
     CreatePanels();
     CreateStatusBar();
     ConnectLists();
+    FSources->ConnectList();
     CreateItems();
+    FEditing->CreateWidgets();
+    FTranslate->CreatePanel();
     ConnectTagsAndLibs();
 #ifdef ZEL_TRANSLATOR
     HideEditorCommands();
@@ -128,7 +137,12 @@ TfrmZelSuite::~TfrmZelSuite()
     // The commands go before the grid they ask, the views before the
     // trees they show.
     FItems.reset();
+    FTranslate->DestroyPanel();
+    FEditing->DestroyWidgets();
     delete takeCentralWidget();
+    FEditing.reset();
+    FSources.reset();
+    FTranslate.reset();
     LangFileListHooks() = TLangFileListHooks();
     FState->SetWindowLink(nullptr);
     FState->SetProjectLink(nullptr);
@@ -142,7 +156,7 @@ void TfrmZelSuite::CreateActions()
     acSave = MakeAction(this, "acSave", tr("&Save project"), tr("Save the project"), QStringLiteral("Ctrl+S"));
     acSaveAs = MakeAction(this, "acSaveAs", tr("Save project &as..."), tr("Save the project under another name"));
     acClose = MakeAction(this, "acClose", tr("&Close project"), tr("Close the project"));
-    acExit = MakeAction(this, "acExit", tr("E&xit"), tr("Close the application"), QStringLiteral("Ctrl+Q"));
+    acExit = MakeAction(this, "acExit", tr("E&xit"), tr("Close the application"));
     miNewInstance = MakeAction(this, "miNewInstance", tr("New &window"), tr("Start another program window"));
 
     acOpenPrj = MakeAction(this, "acOpenPrj", tr("Open"), tr("Open the selected project"));
@@ -192,7 +206,7 @@ void TfrmZelSuite::CreateMenus()
     miFile->addAction(acClose);
     miFile->addSeparator();
 #ifndef ZEL_TRANSLATOR
-    miFile->addAction(Later(this, "acImport", tr("&Import...")));
+    miFile->addAction(FSources->acImport);
 #endif
     const TExportActions exportActions = CreateExportActions(this, *FState);
     miFile->addAction(exportActions.acExport);
@@ -212,7 +226,7 @@ void TfrmZelSuite::CreateMenus()
     for (QAction *a : {ia.acSearch, ia.acReplace, ia.acSearchNext})
         miEdit->addAction(a);
     miEdit->addSeparator();
-    miEdit->addAction(Later(this, "acTranslate", tr("&Translate")));
+    miEdit->addAction(FTranslate->acTranslate);
 
     miProject = menuBar()->addMenu(tr("&Project"));
     miProject->setObjectName(QStringLiteral("miProject"));
@@ -221,7 +235,8 @@ void TfrmZelSuite::CreateMenus()
     miProject->addAction(acDelFile);
     miProject->addSeparator();
 #ifndef ZEL_TRANSLATOR
-    miProject->addAction(Later(this, "acAddSrcFile", tr("Add source files...")));
+    miProject->addAction(FSources->acAddVCL);
+    miProject->addAction(FSources->acAddVCLFolder);
     miProject->addAction(Later(this, "acConstsUnit", tr("Constants unit...")));
     miProject->addAction(exportActions.miClassLibMan);
 #endif

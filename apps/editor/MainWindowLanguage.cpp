@@ -2,6 +2,7 @@
 // of the window. (No tree headers here: the language manager's header
 // names a reading-order type of its own.)
 #include "Main.h"
+#include "MainWindowTranslate.h"
 
 #include "controls/QvTabCollection.h"
 
@@ -87,6 +88,9 @@ void TfrmZelSuite::ApplyUILanguage()
     if (!LanguageManager.LanguageCode().isEmpty())
         SetAppLanguageCode(LanguageManager.LanguageCode());
     TranslateDialogTexts();
+    // The panel's texts come from the new language on its next show.
+    if (FTranslate)
+        FTranslate->ResetATPanel();
     APP_TITLE.clear();
     RefreshLangConsts();
     // The tag titles and notes of the language.

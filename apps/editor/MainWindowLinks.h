@@ -19,13 +19,16 @@ public:
 
     // IProjectLink
     void StopTimers() override;
+    void ResetNavigator() override;
+    void RefreshTips() override;
+    void ResetATPanel() override;
     void ApplyItemsFilter() override;
     void UpdateMainCaption() override;
     void ShowFirstProjectTab() override;
     void AddRecentFile(const QString &fileName, bool remove) override;
-    // Source files are only stamped here (their age and whether they are
-    // there): reading their items is the form import's.
+    // Source files are read into the grid by the source-file commands.
     void LoadSourceFile(TNodeHandle row) override;
+    void LoadSourceFile(TNodeHandle row, TErrorList &errors) override;
     void ScrollToFocusedItem() override;
 
 private:

@@ -1,9 +1,13 @@
 // Project commands, the recent list and the projects list's actions.
 #include "Main.h"
+#include "MainWindowEditing.h"
+#include "MainWindowSources.h"
+#include "MainWindowTranslate.h"
 #include "MainWindowItems.h"
 #include "MainWindowLinks.h"
 #include "ProjectsTreeView.h"
 
+#include "core/BatchRun.h"
 #include "core/LangConsts.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
@@ -57,6 +61,25 @@ void TfrmZelSuite::UpdateActions()
         for (QAction *a : {ia.acInsert, ia.acInsProp, ia.acInsConst, ia.acInsMess, ia.acDuplicate, ia.acDelete})
             a->setEnabled(false);
 #endif
+    }
+    if (FEditing)
+        FEditing->UpdateActions();
+    if (FSources)
+        FSources->UpdateActions();
+    if (FTranslate)
+        FTranslate->UpdateActions();
+    // While a batch runs, nothing may change the items or the project
+    // under it (saving stays).
+    const bool batch = IsBatchRunning();
+    for (QAction *a : {acNew, acOpen, acSaveAs, acAddFile, acNewFile})
+        a->setEnabled(!batch);
+    if (batch) {
+        QList<QAction *> off{acClose, acDelFile};
+        if (FItems && FItems->Actions)
+            off += FItems->Actions->GridActions() + QList<QAction *>{FItems->Actions->acReplace};
+        for (QAction *a : off)
+            if (a != FItems->Actions->acCopy && a != FItems->Actions->acCopyAsText)
+                a->setEnabled(false);
     }
     if (acDelTag) {
         const bool tag = s.vstTags.IsValid(s.vstTags.FocusedNode());

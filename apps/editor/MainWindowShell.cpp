@@ -1,7 +1,10 @@
 // The window's shell: caption, status bar, modified mark, option menus,
 // placement, file associations, a second window and help.
 #include "Main.h"
+#include "MainWindowEditing.h"
 #include "MainWindowLinks.h"
+#include "MainWindowSources.h"
+#include "MainWindowTranslate.h"
 
 #include "controls/QvTabCollection.h"
 #include "core/LangConsts.h"
@@ -121,6 +124,11 @@ QString TfrmZelSuite::StatusPanelText(int panel) const
 
 void TfrmZelSuite::RefreshItemCounts()
 {
+    // The item filter counts what it shows.
+    if (FEditing) {
+        FEditing->ApplyItemsFilter();
+        return;
+    }
     // Without a filter every row is shown.
     const int total = FState->vstLangs.RootNodeCount();
     const int shown = FState->vstLangs.VisibleCount();
@@ -331,7 +339,25 @@ void TMainWindowLinks::RepaintTags()
     W.vstTags->viewport()->update();
 }
 
-void TMainWindowLinks::StopTimers() {}
+void TMainWindowLinks::StopTimers()
+{
+    W.Editing().StopTimers();
+}
+
+void TMainWindowLinks::ResetNavigator()
+{
+    W.Editing().ResetNavigator();
+}
+
+void TMainWindowLinks::RefreshTips()
+{
+    W.Editing().RefreshTips();
+}
+
+void TMainWindowLinks::ResetATPanel()
+{
+    W.Translate().ResetATPanel();
+}
 
 void TMainWindowLinks::ApplyItemsFilter()
 {
@@ -356,12 +382,12 @@ void TMainWindowLinks::AddRecentFile(const QString &fileName, bool remove)
 
 void TMainWindowLinks::LoadSourceFile(TNodeHandle row)
 {
-    TVCLFileInfo *f = W.State().vstVCL.Data(row);
-    if (!f)
-        return;
-    const QString file = GetRealFilePath(CurrentProject.FileName, f->FileName);
-    f->NotFound = !QFileInfo(file).isFile();
-    f->FileAge = FileAgeStamp(file);
+    W.Sources().Sources.LoadSourceFile(row);
+}
+
+void TMainWindowLinks::LoadSourceFile(TNodeHandle row, TErrorList &errors)
+{
+    W.Sources().Sources.LoadSourceFile(row, &errors);
 }
 
 void TMainWindowLinks::ScrollToFocusedItem()

@@ -1,0 +1,82 @@
+// Automatic translation in the editor's window: the Translate command of
+// the Edit menu over a dictionary row, and the item dialog's button.
+#include "editor_window_fixture.h"
+#include "MainWindowTranslate.h"
+
+#include "controls/QvTabCtrl.h"
+#include "importexport/ui/AutoTranslatePanel.h"
+
+namespace {
+
+bool WriteFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+struct TranslateFixture : WindowFixture
+{
+    TMainState &S() const { return W->State(); }
+    TNodeHandle Row(const QString &id) const
+    {
+        for (TVTNode *n : S().vstLangs.RootNode()->Children())
+            if (TVirtualTree<TLangItem>::DataOf(n).ID == id)
+                return n->Handle();
+        return NoNode;
+    }
+    // A dictionary project beside the test's project: English to German.
+    QString Dictionary()
+    {
+        QDir().mkpath(Path("dict"));
+        EXPECT_TRUE(WriteFile(Path("dict/dict.zpj"), "[quorvel language project]\r\nfileversion=1.0\r\n\r\n"
+                                                     "[Files]\r\n0=1;dict.en.lng\r\n1=1;dict.de.lng\r\n"));
+        EXPECT_TRUE(WriteFile(Path("dict/dict.en.lng"),
+                              "[quorvel language file]\r\n\r\n[constants]\r\nSA=Untitled note\r\n"));
+        EXPECT_TRUE(WriteFile(Path("dict/dict.de.lng"),
+                              "[quorvel language file]\r\n\r\n[constants]\r\nSA=Neue Notiz\r\n"));
+        return Path("dict/dict.zpj");
+    }
+};
+
+TEST_F(TranslateFixture, TranslateFromTheEditMenuFillsTheFocusedCellFromADictionary)
+{
+    Start({Demo});
+    TMainWindowTranslate &t = W->Translate();
+    TranslationSource row;
+    row.Caption = QStringLiteral("dict");
+    row.Checked = true;
+    row.SubItems[0] = Dictionary();
+    t.Sources.Rows.push_back(row);
+    t.Panel->RefreshSources();
+
+    const TNodeHandle untitled = Row("SUntitled");
+    ASSERT_TRUE(untitled);
+    TLangItem *item = S().vstLangs.Data(untitled);
+    ASSERT_GE(item->Values.size(), 2u);
+    item->Values[1].Text.clear();
+    S().vstLangs.ClearSelection();
+    S().vstLangs.SetSelected(untitled, true);
+    S().vstLangs.SetFocusedNode(untitled);
+    S().vstLangs.SetFocusedColumn(2);
+
+    QAction *translate = nullptr;
+    for (QAction *a : W->miEdit->actions())
+        if (a->objectName() == QLatin1String("acTranslate"))
+            translate = a;
+    ASSERT_TRUE(translate);
+    W->UpdateActions();
+    ASSERT_TRUE(translate->isEnabled());
+    translate->trigger();
+    EXPECT_EQ(item->Values[1].Text, QString("Neue Notiz"));
+    // The panel shows its run in the strip below the grid; closing the
+    // project empties it.
+    EXPECT_TRUE(W->ptDetail->isVisible());
+    EXPECT_TRUE(t.Panel->isVisible());
+    EXPECT_FALSE(t.Translator.TranslatedInfo.isEmpty());
+    Prompts.Answer(mrNo); // not saved
+    W->findChild<QAction *>("acClose")->trigger();
+    EXPECT_TRUE(CurrentProject.FileName.isEmpty());
+    EXPECT_TRUE(t.Translator.TranslatedInfo.isEmpty());
+}
+
+} // namespace
