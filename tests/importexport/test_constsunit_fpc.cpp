@@ -53,8 +53,8 @@ TRun RunProgram(const QString &program, const QStringList &args, const QString &
 TEST(ConstsUnitFpc, ProgramPrintsTranslatedTexts)
 {
     const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
-    if (fpc.isEmpty())
-        GTEST_SKIP() << "fpc is not installed (Debian package fpc); the generated unit was not compiled";
+    // scripts/deps.sh installs fpc, so a missing compiler is a failure.
+    ASSERT_FALSE(fpc.isEmpty()) << "fpc is not installed (Debian package fpc; scripts/deps.sh installs it)";
 
     QFile expectedFile(kRunDir + "/expected.txt");
     ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));

@@ -61,8 +61,9 @@ std::string CheckFile(const fs::path &path)
 
 TEST(FreePascalSources, TokensGiveEveryFileBack)
 {
-    if (!fs::is_directory(SourceRoot))
-        GTEST_SKIP() << "the Free Pascal sources are not installed (Debian package fpc-source-3.2.2)";
+    // scripts/deps.sh installs them, so missing sources are a failure.
+    ASSERT_TRUE(fs::is_directory(SourceRoot))
+        << "the Free Pascal sources are not installed (Debian package fpc-source-3.2.2; scripts/deps.sh installs it)";
     const std::vector<fs::path> files = PascalFiles();
     ASSERT_GT(files.size(), 1000u);
 
