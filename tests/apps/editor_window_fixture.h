@@ -32,12 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+#include "tests/common/FileTestUtil.h"
 
 struct WindowFixture : ::testing::Test
 {

@@ -14,16 +14,11 @@
 
 #include <functional>
 #include <unistd.h>
+#include "tests/common/FileTestUtil.h"
 
 namespace {
 
 const QString kEditor = QStringLiteral(ZEL_BINARY_DIR "/apps/editor/ZelSuite");
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Waits (processing events) until done() or about 20 s have passed.
 bool WaitFor(const std::function<bool()> &done)

@@ -18,28 +18,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include "tests/common/FileTestUtil.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kReadCases = QStringLiteral(ZEL_TEST_DATA "/langfiles/read");
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QString Describe(const TLangFileContent &c)
 {

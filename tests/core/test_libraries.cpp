@@ -14,22 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tests/common/FileTestUtil.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct LibraryFixture : ::testing::Test
 {

@@ -20,22 +20,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include "tests/common/FileTestUtil.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 class TRecordingEvents : public IAppEvents
 {

@@ -14,24 +14,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include "tests/common/FileTestUtil.h"
 
 using namespace settingsfile;
 
 namespace {
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct SettingsFixture : ::testing::Test
 {

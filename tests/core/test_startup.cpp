@@ -13,16 +13,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tests/common/FileTestUtil.h"
 
 namespace {
-
-void WriteBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile f(fileName);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct StartUpFixture : ::testing::Test
 {

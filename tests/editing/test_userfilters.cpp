@@ -8,14 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/common/FileTestUtil.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct UserFilters : TNavigatorFixture
 {
