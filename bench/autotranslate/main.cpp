@@ -7,6 +7,7 @@
 #include "core/MainState.h"
 #include "importexport/AutoTranslate.h"
 #include "importexport/TranslationSources.h"
+#include "bench/common/DictionaryFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,22 +25,12 @@ constexpr int kItems = 10000;
 
 bool Write(const QString &fileName, const QByteArray &bytes)
 {
-    QFile f(fileName);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    return WriteBenchFile(fileName, bytes);
 }
 
 QByteArray LangFile(const char *prefix)
 {
-    QByteArray out = "[quorvel language file]\r\n\r\n[constants]\r\n";
-    for (int i = 0; i < kConstants; ++i)
-        out += "SConst" + QByteArray::number(i) + "=" + prefix + " constant " + QByteArray::number(i) + "\r\n";
-    for (int f = 0; f < kForms; ++f) {
-        out += "\r\n[TForm" + QByteArray::number(f) + "]\r\n";
-        for (int p = 0; p < kProps; ++p)
-            out += "Comp" + QByteArray::number(p) + ".Caption=" + prefix + " caption " + QByteArray::number(f) + "/" +
-                   QByteArray::number(p) + "\r\n";
-    }
-    return out;
+    return BenchLangFile(prefix, kConstants, kForms, kProps);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // project and both language files read into the cache), and of lookups by
 // text alone (the default rule slots without an item) and by item ID.
 #include "importexport/zelTranslate.h"
+#include "bench/common/DictionaryFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,22 +20,12 @@ constexpr int kLookups = 2000;
 
 bool Write(const QString &fileName, const QByteArray &bytes)
 {
-    QFile f(fileName);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    return WriteBenchFile(fileName, bytes);
 }
 
 QByteArray LangFile(const char *prefix)
 {
-    QByteArray out = "[quorvel language file]\r\n\r\n[constants]\r\n";
-    for (int i = 0; i < kConstants; ++i)
-        out += "SConst" + QByteArray::number(i) + "=" + prefix + " constant " + QByteArray::number(i) + "\r\n";
-    for (int f = 0; f < kForms; ++f) {
-        out += "\r\n[TForm" + QByteArray::number(f) + "]\r\n";
-        for (int p = 0; p < kProps; ++p)
-            out += "Comp" + QByteArray::number(p) + ".Caption=" + prefix + " caption " + QByteArray::number(f) + "/" +
-                   QByteArray::number(p) + "\r\n";
-    }
-    return out;
+    return BenchLangFile(prefix, kConstants, kForms, kProps);
 }
 
 } // namespace

@@ -17,20 +17,7 @@ inline const char *const SourceRoot = "/usr/lib/lazarus/2.2.6";
 // not installed.
 inline std::vector<std::filesystem::path> FormFiles()
 {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(SourceRoot, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec))
-            continue;
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (ext == ".lfm")
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return fpcsources::FilesBelow(SourceRoot, {".lfm"});
 }
 
 using fpcsources::ReadBytes;
