@@ -45,6 +45,15 @@ TQvButtonedEdit::TQvButtonedEdit(QWidget *parent) : QLineEdit(parent)
     ApplyFrame();
 }
 
+TQvButtonedEdit *NewSearchBox(QWidget *parent, const QString &objectName)
+{
+    auto *edit = new TQvButtonedEdit(parent);
+    edit->setObjectName(objectName);
+    edit->SetBorderColor(clAppWorkSpace);
+    edit->SetBorderColorHot(clBtnShadow);
+    return edit;
+}
+
 void TQvButtonedEdit::SetBorderColor(TColor value)
 {
     if (value == FBorderColor)

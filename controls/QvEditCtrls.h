@@ -59,3 +59,7 @@ private:
     bool FClearPicture = false;
     QAction *FRightButton = nullptr;
 };
+
+// The editor's search boxes all look alike: the hint "Search", the frame
+// in clAppWorkSpace, hot in clBtnShadow.
+TQvButtonedEdit *NewSearchBox(QWidget *parent, const QString &objectName);

@@ -668,6 +668,21 @@ bool TQvCustomTabControl::IsTabShown(int index)
     return L.IsTabShown(index);
 }
 
+int TQvCustomTabControl::FullStripExtent()
+{
+    EnsureLayout();
+    const bool horizontal = P.HorizontalStrip();
+    const int extent = horizontal ? width() : height();
+    const int edge = P.Reverse() ? L.FirstVisible() : L.LastVisible();
+    if (edge < 0)
+        return 0;
+    // The scroller shows while the strip's button length (the strip less
+    // its margins) is short of the edge tab's end.
+    const int stripOverhead = extent - L.GetStripLength();
+    const int margins = P.TabStyle == tsButton ? 0 : 2 * P.Margin;
+    return FTabData[size_t(edge)].Rect.Right + margins + stripOverhead;
+}
+
 void TQvCustomTabControl::ScrollTabs(bool forward)
 {
     EnsureLayout();

@@ -250,6 +250,10 @@ public:
     TRect GetChildAreaRect();
     TRect GetStripRect();
     bool IsTabShown(int index);
+    // The extent along the strip (the control's width for a strip at the
+    // top or bottom, its height for one at a side) at which every visible
+    // tab of a single-line strip shows without the scroll buttons.
+    int FullStripExtent();
     void ScrollTabs(bool forward);
     void EnsureLayout();
     bool CanChangeTo(int index);
