@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -56,9 +58,22 @@ void TNewLangsPopup::FocusEntry(int index)
 
 void TNewLangsPopup::Popup(const QPoint &globalPos)
 {
-    move(globalPos);
+    adjustSize();
+    QPoint at = globalPos;
+    if (const QScreen *screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height())));
+    }
+    move(at);
     show();
     FocusEntry(0);
+}
+
+void TNewLangsPopup::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    emit Hidden();
 }
 
 void TNewLangsPopup::Choose(int index)

@@ -24,16 +24,20 @@ public:
     // The entry with the keyboard focus, -1 for none.
     int FocusedEntry() const;
     void FocusEntry(int index);
-    // Shows the popup below (or at) a point, the first entry focused.
+    // Shows the popup with its top left at a point (moved to stay on the
+    // screen), the first entry focused.
     void Popup(const QPoint &globalPos);
 
 signals:
     void Chosen(int index);
     // The long part of the entry's hint (after "|").
     void HintChanged(const QString &hint);
+    // Closed, chosen or not (the status bar's hint is to go).
+    void Hidden();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void Choose(int index);
