@@ -19,12 +19,14 @@
 
 class QAction;
 class QActionGroup;
+class QCheckBox;
 class QLabel;
 class QLocalServer;
 class QMenu;
 class QProgressBar;
 class QSplitter;
 class TQvTabControl;
+class TQvButtonedEdit;
 class QTimer;
 class QToolButton;
 class TMainState;
@@ -32,6 +34,7 @@ class TMainWindowLinks;
 class TLangFileListLink;
 class TVirtualTreeView;
 class TProjectsTreeView;
+class TFilterStatusPanel;
 class TItemsGrid;
 class TMainWindowItems;
 class TMainWindowEditing;
@@ -114,6 +117,12 @@ public:
     // Tabs of the project panel: 0 languages, 1 sources, 2 projects,
     // 3 tags, 4 libraries.
     TQvTabControl *ptProject = nullptr;
+    // The side lists' search boxes (above each list of the project panel)
+    // and the tags page's "Show items without tags".
+    TQvButtonedEdit *edSearchLangFiles = nullptr, *edSearchVclFiles = nullptr, *edSearchProjects = nullptr,
+                    *edSearchTags = nullptr, *edSearchDetLib = nullptr;
+    QWidget *pTagsMisc = nullptr;
+    QCheckBox *cbTagsMisc = nullptr;
     TQvTabControl *ptDetail = nullptr;
     QSplitter *splMain = nullptr;
     QLabel *lbDetailCaption = nullptr;
@@ -134,7 +143,7 @@ public:
 
     QMenu *miFile = nullptr, *miEdit = nullptr, *miProject = nullptr, *miOptions = nullptr,
           *miLanguage = nullptr, *miHelp = nullptr, *miOpenRecent = nullptr, *pumOpen = nullptr,
-          *miTagStyle = nullptr, *pumProjects = nullptr;
+          *miTagStyle = nullptr, *pumProjects = nullptr, *miTools = nullptr;
     QAction *acNew = nullptr, *acOpen = nullptr, *acSave = nullptr, *acSaveAs = nullptr, *acClose = nullptr,
             *acExit = nullptr, *miNewInstance = nullptr;
     QAction *acOpenPrj = nullptr, *acAddPrj = nullptr, *acAddPrjCurr = nullptr, *acAddPrjFld = nullptr,
@@ -182,6 +191,8 @@ private:
     void CheckLanguageEntry(const QString &code);
     // The tab captions from their pages' (translated) titles.
     void SyncTabCaptions();
+    // The project panel tall enough for all its tabs.
+    void FitProjectTabs();
     // Tag titles and notes from the language's "ZEL_TAG_" texts.
     void ApplyTagTexts(const QList<QPair<QString, QString>> &constants);
     void RebuildRecentMenus();
@@ -202,6 +213,8 @@ private:
     QPointer<QWidget> FSplash;
     QLocalServer *FServer = nullptr;
     QLabel *FStatusPanels[6] = {};
+    // Panel 3's picture and button around its label.
+    TFilterStatusPanel *FFilterPanel = nullptr;
     QProgressBar *FProgress = nullptr;
     QString FAppliedCode;
     bool FFirstShow = true;

@@ -8,17 +8,21 @@
 #include "MainWindowTranslate.h"
 #include "ProjectsTreeView.h"
 
+#include "controls/QvEditCtrls.h"
 #include "controls/QvGraphUtils.h"
 #include "controls/QvTabCollection.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
 #include "core/ProjectsList.h"
+#include "editing/ui/FilterStatusPanel.h"
 #include "editing/ui/ItemCommandActions.h"
 #include "editing/ui/ItemsGrid.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -335,17 +339,48 @@ void TfrmZelSuite::CreatePanels()
     vstLib->setHeaderHidden(true);
     vstProjects->setHeaderHidden(true);
 
-    auto *projectsPage = new QWidget(this);
-    projectsPage->setObjectName(QStringLiteral("tsProjects"));
-    auto *lay = new QVBoxLayout(projectsPage);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto *ptb = new QToolBar(projectsPage);
+    // Each list's page: its search box right-aligned above it (the
+    // projects list under its tool bar, the tags list over "Show items
+    // without tags").
+    auto page = [this](const char *name, TQvButtonedEdit *&edit, const char *editName, QWidget *list,
+                       QWidget *above = nullptr, QWidget *below = nullptr) {
+        auto *p = new QWidget(this);
+        p->setObjectName(QString::fromLatin1(name));
+        auto *lay = new QVBoxLayout(p);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(2);
+        if (above)
+            lay->addWidget(above);
+        edit = NewSearchBox(p, QString::fromLatin1(editName));
+        edit->setMinimumWidth(121);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(2, 2, 2, 0);
+        row->addStretch(1);
+        row->addWidget(edit, 2);
+        lay->addLayout(row);
+        lay->addWidget(list, 1);
+        if (below)
+            lay->addWidget(below);
+        return p;
+    };
+    auto *ptb = new QToolBar(this);
     ptb->setObjectName(QStringLiteral("tbProjects"));
     ptb->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction *a : {acAddPrj, acAddPrjFld, acDelPrj})
         ptb->addAction(a);
-    lay->addWidget(ptb);
-    lay->addWidget(vstProjects);
+    pTagsMisc = new QWidget(this);
+    pTagsMisc->setObjectName(QStringLiteral("pTagsMisc"));
+    auto *misc = new QVBoxLayout(pTagsMisc);
+    misc->setContentsMargins(4, 2, 4, 2);
+    cbTagsMisc = new QCheckBox(tr("Show items without tags"), pTagsMisc);
+    cbTagsMisc->setObjectName(QStringLiteral("cbTagsMisc"));
+    cbTagsMisc->setChecked(s.ShowItemsWithoutTags);
+    misc->addWidget(cbTagsMisc);
+    QWidget *langFilesPage = page("tsLangFiles", edSearchLangFiles, "edSearchLangFiles", vstLangFiles);
+    QWidget *vclPage = page("tsVCLFiles", edSearchVclFiles, "edSearchVclFiles", vstVCL);
+    QWidget *projectsPage = page("tsProjects", edSearchProjects, "edSearchProjects", vstProjects, ptb);
+    QWidget *tagsPage = page("tsTags", edSearchTags, "edSearchTags", vstTags, nullptr, pTagsMisc);
+    QWidget *libPage = page("tsLibs", edSearchDetLib, "edSearchDetLib", vstLib);
 
     // The project panel: a strip on its right side with vertical captions
     // under small images, one tab per list.
@@ -377,11 +412,11 @@ void TfrmZelSuite::CreatePanels()
     ptProject->SetImages(images);
     // The page's window title holds its caption, so that the language
     // files translate it like any other caption (SyncTabCaptions).
-    const std::pair<QWidget *, QString> pages[] = {{vstLangFiles, tr("Languages")},
-                                                   {vstVCL, tr("Sources")},
+    const std::pair<QWidget *, QString> pages[] = {{langFilesPage, tr("Languages")},
+                                                   {vclPage, tr("Sources")},
                                                    {projectsPage, tr("Projects")},
-                                                   {vstTags, tr("Tags")},
-                                                   {vstLib, tr("Libraries")}};
+                                                   {tagsPage, tr("Tags")},
+                                                   {libPage, tr("Libraries")}};
     ptProject->Tabs().BeginUpdate();
     int image = 0;
     for (const auto &[page, caption] : pages) {
@@ -474,6 +509,14 @@ void TfrmZelSuite::CreateStatusBar()
             FProgress->setTextVisible(false);
             FProgress->setFixedWidth(widths[i]);
             statusBar()->addWidget(FProgress);
+            continue;
+        }
+        if (i == 3) {
+            // The filter panel: a button while the grid is filtered.
+            FFilterPanel = new TFilterStatusPanel(QStringLiteral("sbPanel3"), this);
+            FFilterPanel->setFixedWidth(widths[i]);
+            FStatusPanels[i] = FFilterPanel->TextLabel();
+            statusBar()->addWidget(FFilterPanel);
             continue;
         }
         auto *l = new QLabel(this);

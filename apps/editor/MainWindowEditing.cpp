@@ -2,6 +2,7 @@
 // filter commands in the main window.
 #include "MainWindowEditing.h"
 #include "Main.h"
+#include "ProjectsTreeView.h"
 
 #include "controls/QvEditCtrls.h"
 #include "controls/QvTabCollection.h"
@@ -10,18 +11,26 @@
 #include "editing/SearchBoxes.h"
 #include "editing/Tips.h"
 #include "editing/ui/EditingActions.h"
+#include "core/LangConsts.h"
 #include "editing/ui/FilterMenu.h"
+#include "editing/ui/FilterStatusPanel.h"
 #include "editing/ui/ItemsGrid.h"
 #include "editing/ui/NavigatorView.h"
+#include "editing/ui/NewLangsPopup.h"
 #include "editing/ui/SearchBoxBinding.h"
 #include "editing/ui/TipsPanel.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStatusTipEvent>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,13 +53,20 @@ void TMainWindowEditing::DestroyWidgets()
     // Everything that refers to the navigator or the filter.
     delete FilterMenu;
     FilterMenu = nullptr;
+    delete pumNewLangs;
+    pumNewLangs = nullptr;
     delete Actions;
     Actions = nullptr;
     delete NavigatorPane;
     NavigatorPane = nullptr;
     vstNavig = nullptr;
     NavigSearch = GridSearch = nullptr;
-    edNavigSearch = edSearch = nullptr;
+    // The side lists' boxes belong to the window's pages.
+    for (TSearchBoxBinding *&box : ListSearch) {
+        delete box;
+        box = nullptr;
+    }
+    edSearchNavig = edSearch = nullptr;
     delete Tips;
     Tips = nullptr;
 }
@@ -59,6 +75,7 @@ void TMainWindowEditing::CreateWidgets()
 {
     CreateNavigatorPane();
     CreateGridSearch();
+    CreateListSearches();
     CreateTips();
     Actions = new TEditingActions(W.State(), Navigator, Filter, &W);
     Actions->SetView(this);
@@ -68,6 +85,7 @@ void TMainWindowEditing::CreateWidgets()
     };
     Actions->Editing = [this] { return W.vstLangs->CellEditor() != nullptr; };
     CreateFilterMenu();
+    CreateNewLangs();
     // The check lists' hook runs the filter through RefreshItemCounts.
     W.vstLangs->OnClearSearchFilter = [this] {
         if (Filter.SearchText.isEmpty())
@@ -81,8 +99,7 @@ void TMainWindowEditing::CreateWidgets()
     // The menus: the filter commands under Edit, the bookmarks beside.
     QMenu *edit = W.miEdit;
     edit->addSeparator();
-    for (QAction *a : {Actions->acActivateSrch, Actions->acFilterOff, Actions->acSaveTextFilter,
-                       Actions->acSyncNavig, Actions->acCommitSrcValues})
+    for (QAction *a : {Actions->acActivateSrch, Actions->acFilterOff, Actions->acSaveTextFilter, Actions->acSyncNavig})
         edit->addAction(a);
     edit->addMenu(Actions->ToggleBookmarkMenu);
     edit->addMenu(Actions->GotoBookmarkMenu);
@@ -101,42 +118,86 @@ void TMainWindowEditing::CreateNavigatorPane()
     auto *caption = new QLabel(Filter.NavigatorCaption, NavigatorPane);
     caption->setObjectName(QStringLiteral("lbNavigator"));
     lay->addWidget(caption);
-    edNavigSearch = new TQvButtonedEdit(NavigatorPane);
-    edNavigSearch->setObjectName(QStringLiteral("edNavigSearch"));
-    lay->addWidget(edNavigSearch);
+    edSearchNavig = NewSearchBox(NavigatorPane, QStringLiteral("edSearchNavig"));
+    lay->addWidget(edSearchNavig);
     vstNavig = new TNavigatorView(Navigator, Filter, NavigatorPane);
     vstNavig->setObjectName(QStringLiteral("vstNavig"));
     lay->addWidget(vstNavig);
 
-    NavigSearch = new TSearchBoxBinding(edNavigSearch, NavigatorPane);
-    auto text = [this](TVTNode *n, int) { return Navigator.NodeText(n->Handle()); };
-    NavigSearch->Apply = [this, &s, text](const QString &t) {
-        const TNodeHandle h = ApplyListSearchText(s.vstNavig, t, false, text);
-        ScrollToNavigNode(h);
-    };
-    NavigSearch->Enter = [this, &s](const QString &t) {
-        const TNodeHandle h = SearchBoxEnter(s.vstNavig, t);
-        ScrollToNavigNode(h);
-        return bool(h);
-    };
-    NavigSearch->FocusList = [this] { vstNavig->setFocus(); };
-    NavigSearch->Busy = [this] { return Filter.FilterBusy(); };
+    // The navigator's box searches the node texts, not the hints.
+    NavigSearch = BindListSearch(
+        edSearchNavig, s.vstNavig, vstNavig, false,
+        [this](TVTNode *n, int) { return Navigator.NodeText(n->Handle()); }, {},
+        [this](TNodeHandle h) { ScrollToNavigNode(h); });
 
-    // Left of the grid: the navigator over the project panel.
+    // Left of the grid: the navigator over the project panel, the tips
+    // below the side lists.
     auto *left = new QSplitter(Qt::Vertical, &W);
     left->setObjectName(QStringLiteral("splLeft"));
     W.splMain->insertWidget(0, left);
     left->addWidget(NavigatorPane);
-    left->addWidget(W.ptProject);
+    ProjectSide = new QWidget(left);
+    ProjectSide->setObjectName(QStringLiteral("pnProjectSide"));
+    auto *side = new QVBoxLayout(ProjectSide);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(0);
+    side->addWidget(W.ptProject, 1);
+    left->addWidget(ProjectSide);
     left->setStretchFactor(0, 2);
     left->setStretchFactor(1, 3);
     left->setSizes({220, 420});
 }
 
+TSearchBoxBinding *TMainWindowEditing::BindListSearch(TQvButtonedEdit *edit, TVirtualTreeBase &tree, QWidget *list,
+                                                     bool alsoHint, TVTTextFunc text, TVTTextFunc hint,
+                                                     std::function<void(TNodeHandle)> scroll)
+{
+    auto *box = new TSearchBoxBinding(edit, edit);
+    box->Apply = [&tree, alsoHint, text, hint, scroll](const QString &t) {
+        scroll(ApplyListSearchText(tree, t, alsoHint, text, hint));
+    };
+    box->Enter = [&tree, scroll](const QString &t) {
+        const TNodeHandle h = SearchBoxEnter(tree, t);
+        scroll(h);
+        return bool(h);
+    };
+    box->FocusList = [list] { list->setFocus(); };
+    box->Busy = [this] { return Filter.FilterBusy(); };
+    return box;
+}
+
+void TMainWindowEditing::CreateListSearches()
+{
+    TMainState &s = W.State();
+    const std::tuple<TQvButtonedEdit *, TVirtualTreeBase *, TVirtualTreeView *> lists[ListSearchCount] = {
+        {W.edSearchLangFiles, &s.vstLangFiles, W.vstLangFiles},
+        {W.edSearchVclFiles, &s.vstVCL, W.vstVCL},
+        {W.edSearchProjects, &s.vstProjects, W.vstProjects},
+        {W.edSearchTags, &s.vstTags, W.vstTags},
+        {W.edSearchDetLib, &s.vstLib, W.vstLib}};
+    for (int i = 0; i < ListSearchCount; ++i) {
+        const auto [edit, tree, view] = lists[i];
+        // The list's own texts and hints, as its model shows them.
+        TVirtualTreeModel *m = view->TreeModel();
+        ListSearch[i] = BindListSearch(
+            edit, *tree, view, true, [m](TVTNode *n, int c) { return m->OnGetText ? m->OnGetText(n, c) : QString(); },
+            [m](TVTNode *n, int c) { return m->OnGetHint ? m->OnGetHint(n, c) : QString(); },
+            [view](TNodeHandle h) {
+                if (h)
+                    view->ScrollToNode(h);
+            });
+    }
+    // "Show items without tags" takes part in the tag filter.
+    QObject::connect(W.cbTagsMisc, &QCheckBox::toggled, &W, [this](bool checked) {
+        Filter.FocusOnly = W.Options().NFocusOnly;
+        Filter.cbTagsMiscClick(checked);
+        UpdateActions();
+    });
+}
+
 void TMainWindowEditing::CreateGridSearch()
 {
-    edSearch = new TQvButtonedEdit(&W);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch = NewSearchBox(&W, QStringLiteral("edSearch"));
     edSearch->SetTextHint(QObject::tr("Search (Ctrl+G)"));
     if (auto *lay = qobject_cast<QVBoxLayout *>(W.vstLangs->parentWidget()->layout()))
         lay->insertWidget(lay->indexOf(W.vstLangs), edSearch);
@@ -160,12 +221,10 @@ void TMainWindowEditing::CreateGridSearch()
 void TMainWindowEditing::CreateTips()
 {
     TMainState &s = W.State();
-    Tips = new TTipsPanel(W.ptDetail);
-    Tips->setObjectName(QStringLiteral("pnTips"));
-    Tips->setWindowTitle(QObject::tr("Tips"));
-    TQvTabCollectionItem &tab = W.ptDetail->Tabs().Add();
-    tab.SetCaption(Tips->windowTitle());
-    tab.SetControl(Tips);
+    Tips = new TTipsPanel(ProjectSide);
+    Tips->setObjectName(QStringLiteral("pTips"));
+    Tips->hide();
+    ProjectSide->layout()->addWidget(Tips);
     QObject::connect(Tips, &TTipsPanel::NotFilledClicked, &W, [this, &s] {
         agbNotFilledClick(s, Navigator, Filter, this);
         RefreshTips();
@@ -186,6 +245,9 @@ void TMainWindowEditing::CreateFilterMenu()
     TMainState &s = W.State();
     FilterMenu = new TFilterMenu(Filter, Actions->acFilterOff, &W);
     FilterMenu->BuildLanguages = [this](QMenu *m) { W.vstLangs->BuildLanguagesPopup(W.vstLangs->LanguagesMenu(), m); };
+    // The status bar's filter panel opens the menu above itself.
+    QObject::connect(W.FFilterPanel, &TFilterStatusPanel::Clicked, &W,
+                     [this] { PopupFilterMenu(W.FFilterPanel->mapToGlobal(QPoint(0, 0)), true); });
     QObject::connect(FilterMenu, &TFilterMenu::NavigatorChosen, &W, [this] { vstNavig->setFocus(); });
     QObject::connect(FilterMenu, &TFilterMenu::TextChosen, &W, [this] { edSearch->setFocus(); });
     // The check lists: their tab, the first unchecked entry focused.
@@ -203,10 +265,70 @@ void TMainWindowEditing::CreateFilterMenu()
     QObject::connect(FilterMenu, &TFilterMenu::TagsChosen, &W, [jump, this, &s] { jump(3, s.vstTags, W.vstTags); });
 }
 
-void TMainWindowEditing::PopupFilterMenu(const QPoint &globalPos)
+void TMainWindowEditing::PopupFilterMenu(const QPoint &globalPos, bool above)
 {
     FilterMenu->Rebuild();
-    FilterMenu->popup(globalPos);
+    FilterMenu->popup(above ? globalPos - QPoint(0, FilterMenu->sizeHint().height()) : globalPos);
+}
+
+void TMainWindowEditing::CreateNewLangs()
+{
+    TMainState &s = W.State();
+    pumNewLangs = new TNewLangsPopup(&W);
+    pumNewLangs->setObjectName(QStringLiteral("pumNewLangs"));
+    // The entry under the focus or the pointer tells its language in the
+    // status bar, like a menu entry's hint.
+    auto tip = [this](const QString &text) {
+        QStatusTipEvent e(text);
+        QCoreApplication::sendEvent(&W, &e);
+    };
+    QObject::connect(pumNewLangs, &TNewLangsPopup::HintChanged, &W, tip);
+    QObject::connect(pumNewLangs, &TNewLangsPopup::Hidden, &W, [tip] { tip(QString()); });
+    QObject::connect(pumNewLangs, &TNewLangsPopup::Chosen, &W, [this, &s](int index) {
+        const std::vector<TNewLangEntry> &entries = pumNewLangs->Entries();
+        if (index < 0 || size_t(index) >= entries.size())
+            return;
+        // A checked entry goes to its column, another makes a file.
+        NewLangsMenuChosen(s, entries[size_t(index)], this);
+        W.vstLangs->viewport()->update();
+        RefreshTips();
+        W.UpdateActions();
+    });
+
+    agbAddLang = new QAction(QObject::tr("Languages"), &W);
+    agbAddLang->setObjectName(QStringLiteral("agbAddLang"));
+    agbAddLang->setStatusTip(QObject::tr("Add a language or go to its column"));
+    agbAddLang->setToolTip(agbAddLang->statusTip());
+    if (auto *tb = W.findChild<QToolBar *>(QStringLiteral("tbMain"))) {
+        tb->addSeparator();
+        tb->addAction(agbAddLang);
+        QObject::connect(agbAddLang, &QAction::triggered, &W, [this, tb] {
+            QWidget *button = tb->widgetForAction(agbAddLang);
+            PopupNewLangs(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+        });
+    }
+    miAddLang = new QAction(QObject::tr("Add language..."), &W);
+    miAddLang->setObjectName(QStringLiteral("miAddLang"));
+    miAddLang->setStatusTip(agbAddLang->statusTip());
+    QObject::connect(miAddLang, &QAction::triggered, &W, [this] { PopupNewLangs(QCursor::pos()); });
+
+    // The Tools menu: the add-language menu and committing source values.
+    W.miTools = new QMenu(QObject::tr("&Tools"), &W);
+    W.miTools->setObjectName(QStringLiteral("miTools"));
+    W.menuBar()->insertMenu(W.miOptions->menuAction(), W.miTools);
+    W.miTools->addAction(miAddLang);
+    W.miTools->addSeparator();
+    W.miTools->addAction(Actions->acCommitSrcValues);
+    QObject::connect(W.miTools, &QMenu::aboutToShow, &W, [this] { UpdateActions(); });
+}
+
+void TMainWindowEditing::PopupNewLangs(const QPoint &globalPos)
+{
+    pumNewLangs->SetEntries(NewLangsMenuEntries(W.State()));
+    if (pumNewLangs->Entries().empty())
+        return;
+    pumNewLangs->adjustSize();
+    pumNewLangs->Popup(globalPos);
 }
 
 void TMainWindowEditing::ResetNavigator()
@@ -220,7 +342,6 @@ void TMainWindowEditing::ApplyItemsFilter()
 {
     Filter.FocusOnly = W.Options().NFocusOnly;
     Filter.ApplyItemsFilter(false);
-    RefreshTips();
     UpdateActions();
 }
 
@@ -230,16 +351,6 @@ void TMainWindowEditing::RefreshTips()
         return;
     const TTipsState tips = ::RefreshTips(W.State(), Filter, Tips->HeadingHeight());
     Tips->Apply(tips);
-    // The strip shows while any of its pages does.
-    TQvTabControl *strip = W.ptDetail;
-    bool shown = false;
-    for (int i = 0; i < strip->Tabs().Count(); ++i) {
-        TQvTabCollectionItem &tab = strip->Tabs().Items(i);
-        if (tab.Control() == Tips)
-            tab.SetVisible(tips.Layout.TipsVisible);
-        shown = shown || tab.Visible();
-    }
-    strip->setVisible(shown);
 }
 
 void TMainWindowEditing::UpdateActions()
@@ -256,6 +367,9 @@ void TMainWindowEditing::StopTimers()
         GridSearch->StopTimer();
     if (NavigSearch)
         NavigSearch->StopTimer();
+    for (TSearchBoxBinding *box : ListSearch)
+        if (box)
+            box->StopTimer();
 }
 
 // ---------------------------------------------------------------- IEditingView
@@ -312,6 +426,13 @@ void TMainWindowEditing::SetStatusPanel(int panel, const QString &text)
 
 void TMainWindowEditing::FilterStatusChanged(bool filtered)
 {
-    if (W.FStatusPanels[3])
-        W.FStatusPanels[3]->setText(filtered ? QObject::tr("Filtered") : QString());
+    if (W.FFilterPanel)
+        W.FFilterPanel->SetFiltered(filtered, str_filtered);
+    // The filtered tip follows the panel.
+    RefreshTips();
+    // A reset checks "Show items without tags" again.
+    if (W.cbTagsMisc && W.cbTagsMisc->isChecked() != W.State().ShowItemsWithoutTags) {
+        const QSignalBlocker block(W.cbTagsMisc);
+        W.cbTagsMisc->setChecked(W.State().ShowItemsWithoutTags);
+    }
 }

@@ -6,15 +6,20 @@
 #include "editing/EditingLinks.h"
 #include "editing/ItemsFilter.h"
 #include "editing/Navigator.h"
+#include "platform/vtree/VTreeUtils.h"
 
 #include <QPoint>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 class TfrmZelSuite;
 class TEditingActions;
 class TFilterMenu;
 class TNavigatorView;
+class TNewLangsPopup;
+class QAction;
 class TQvButtonedEdit;
 class TSearchBoxBinding;
 class TTipsPanel;
@@ -36,14 +41,24 @@ public:
     void DestroyWidgets();
 
     TNavigatorView *vstNavig = nullptr;
-    TQvButtonedEdit *edNavigSearch = nullptr;
+    TQvButtonedEdit *edSearchNavig = nullptr;
     TQvButtonedEdit *edSearch = nullptr;
     TSearchBoxBinding *NavigSearch = nullptr;
     TSearchBoxBinding *GridSearch = nullptr;
+    // The side lists' boxes: language files, source files, projects,
+    // tags, libraries (the project panel's tab order).
+    static constexpr int ListSearchCount = 5;
+    TSearchBoxBinding *ListSearch[ListSearchCount] = {};
     TTipsPanel *Tips = nullptr;
     TFilterMenu *FilterMenu = nullptr;
     TEditingActions *Actions = nullptr;
+    // The add-language menu: the top bar's "Languages" (agbAddLang) opens
+    // it below itself, the Tools menu's entry (miAddLang) at the pointer.
+    TNewLangsPopup *pumNewLangs = nullptr;
+    QAction *agbAddLang = nullptr, *miAddLang = nullptr;
     QWidget *NavigatorPane = nullptr;
+    // The project panel with the tips below it.
+    QWidget *ProjectSide = nullptr;
 
     // What the project's link asks for.
     void ResetNavigator();
@@ -51,8 +66,11 @@ public:
     void RefreshTips();
     void UpdateActions();
     void StopTimers();
-    // Opens the filter menu at a global point.
-    void PopupFilterMenu(const QPoint &globalPos);
+    // Opens the filter menu at a global point (its bottom there when
+    // above is set).
+    void PopupFilterMenu(const QPoint &globalPos, bool above = false);
+    // Opens the add-language menu at a global point, rebuilt.
+    void PopupNewLangs(const QPoint &globalPos);
 
     // IEditingView
     void StartNavigTimer() override;
@@ -68,7 +86,13 @@ public:
 private:
     void CreateNavigatorPane();
     void CreateGridSearch();
+    void CreateListSearches();
+    // One list's box: filters the tree by text (with hints when asked),
+    // Enter steps through the matches, scroll shows the node focused.
+    TSearchBoxBinding *BindListSearch(TQvButtonedEdit *edit, TVirtualTreeBase &tree, QWidget *list, bool alsoHint,
+                                      TVTTextFunc text, TVTTextFunc hint, std::function<void(TNodeHandle)> scroll);
     void CreateTips();
     void CreateFilterMenu();
+    void CreateNewLangs();
     TfrmZelSuite &W;
 };

@@ -5,6 +5,7 @@
 #include "MainWindowTranslate.h"
 
 #include "controls/QvTabCollection.h"
+#include "controls/QvTabCtrl.h"
 
 #include "core/LangConsts.h"
 #include "core/UserPrompts.h"
@@ -121,6 +122,14 @@ void TfrmZelSuite::SyncTabCaptions()
             tab.SetHint(page->windowTitle());
         }
     }
+    FitProjectTabs();
+}
+
+void TfrmZelSuite::FitProjectTabs()
+{
+    // The panel never gets so short that its last tab hides behind the
+    // strip's scroll buttons.
+    ptProject->setMinimumHeight(ptProject->FullStripExtent());
 }
 
 void TfrmZelSuite::WriteDefaultLanguageFile()

@@ -73,6 +73,9 @@ void TfrmZelSuite::UpdateActions()
     const bool batch = IsBatchRunning();
     for (QAction *a : {acNew, acOpen, acSaveAs, acAddFile, acNewFile})
         a->setEnabled(!batch);
+    if (FEditing && FEditing->agbAddLang)
+        for (QAction *a : {FEditing->agbAddLang, FEditing->miAddLang})
+            a->setEnabled(!batch);
     if (batch) {
         QList<QAction *> off{acClose, acDelFile};
         if (FItems && FItems->Actions)

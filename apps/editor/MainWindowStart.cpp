@@ -39,6 +39,7 @@ void TfrmZelSuite::showEvent(QShowEvent *event)
     if (FFirstShow) {
         FFirstShow = false;
         ReadPlacement();
+        FitProjectTabs();
     }
 }
 

@@ -12,8 +12,8 @@
 #include <QAction>
 #include <QMenu>
 
-// The panel in the window's detail strip: the strip shows while the panel
-// does, on the panel's tab.
+// The panel in the window's detail strip, its only page: the strip shows
+// while the panel does, on the panel's tab.
 class TWindowATPanel : public TAutoTranslatePanel
 {
 public:
@@ -31,8 +31,7 @@ public:
                 if (!hide)
                     strip->SetTabIndex(i);
             }
-        if (!hide)
-            strip->show();
+        strip->setVisible(!hide);
     }
     void RunEnded() override { W.UpdateActions(); }
 
