@@ -354,3 +354,22 @@ TEST_F(WindowFixture, EveryProjectPanelTabShowsAtTheDefaultSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NavigatorFixture, EscInTheFilteredGridEmptiesItsSearchBoxAtOnce)
+{
+    Start({Demo});
+    const QStringList all = VisibleIDs();
+    TQvButtonedEdit *box = W->findChild<TQvButtonedEdit *>("edSearch");
+    QTest::keyClicks(box, "note");
+    ASSERT_TRUE(Until([&] { return VisibleIDs() != all; }));
+    W->vstLangs->setFocus();
+    QTest::keyClick(W->vstLangs, Qt::Key_Escape);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(E().GridSearch->Timer().isActive());
+    EXPECT_EQ(VisibleIDs(), all);
+    EXPECT_FALSE(E().Filter.TextFilterOn());
+}
+
+} // namespace
