@@ -1,36 +1,12 @@
 #include "editing/ui/FilterStatusPanel.h"
 
+#include "core/GlobalDefs.h"
+#include "editing/ui/KindPictures.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-
-namespace {
-
-// A funnel in the text colour.
-QPixmap FilterPicture(const QColor &color)
-{
-    QPixmap pm(14, 14);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath funnel;
-    funnel.moveTo(1.5, 2.5);
-    funnel.lineTo(12.5, 2.5);
-    funnel.lineTo(8.5, 7.5);
-    funnel.lineTo(8.5, 12.5);
-    funnel.lineTo(5.5, 11.0);
-    funnel.lineTo(5.5, 7.5);
-    funnel.closeSubpath();
-    p.setPen(QPen(color, 1.2));
-    p.setBrush(color.lighter(160));
-    p.drawPath(funnel);
-    return pm;
-}
-
-} // namespace
 
 TFilterStatusPanel::TFilterStatusPanel(const QString &textName, QWidget *parent) : QWidget(parent)
 {
@@ -39,7 +15,8 @@ TFilterStatusPanel::TFilterStatusPanel(const QString &textName, QWidget *parent)
     lay->setContentsMargins(2, 0, 2, 0);
     lay->setSpacing(3);
     FPicture = new QLabel(this);
-    FPicture->setPixmap(FilterPicture(palette().color(QPalette::WindowText)));
+    // The navigator's user-filter funnel.
+    FPicture->setPixmap(NavigatorPicture(nikUser).pixmap(16, 16));
     FPicture->hide();
     FText = new QLabel(this);
     FText->setObjectName(textName);

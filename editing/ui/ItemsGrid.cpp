@@ -1,4 +1,5 @@
 #include "editing/ui/ItemsGrid.h"
+#include "editing/ui/KindPictures.h"
 
 #include "controls/QvGraphUtils.h"
 #include "core/GlobalUtils.h"
@@ -27,22 +28,9 @@ constexpr int kImageWidth = 16;
 void DrawKindImage(QPainter &p, const QRect &r, TLangItemKind kind)
 {
     static const QColor colours[] = {QColor(60, 120, 200), QColor(60, 160, 80), QColor(200, 120, 40)};
-    static const char letters[] = {'P', 'C', 'M'};
+    static const char16_t letters[] = {u'P', u'C', u'M'};
     const int k = std::min(int(kind), 2);
-    const QRect box(r.left(), r.top() + (r.height() - 14) / 2, 14, 14);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colours[k]);
-    p.drawRoundedRect(box, 3, 3);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setItalic(false);
-    f.setPixelSize(10);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, QString(QChar(letters[k])));
-    p.restore();
+    DrawLetterBadge(p, r, colours[k], QChar(letters[k]));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "editing/ui/NavigatorView.h"
 
+#include "editing/ui/KindPictures.h"
+
 #include "editing/ItemsFilter.h"
 #include "editing/Navigator.h"
 
@@ -78,6 +80,8 @@ QVariant TNavigatorModel::data(const QModelIndex &index, int role) const
         return FNavigator.NodeText(node);
     case Qt::ToolTipRole:
         return FNavigator.NodeHint(node);
+    case Qt::DecorationRole:
+        return NavigatorPicture(FNavigator.NodeImageIndex(node));
     default:
         return {};
     }
