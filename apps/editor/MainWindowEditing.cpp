@@ -349,8 +349,8 @@ void TMainWindowEditing::RefreshTips()
 {
     if (!Tips)
         return;
-    const TTipsState tips = ::RefreshTips(W.State(), Filter, Tips->HeadingHeight());
-    Tips->Apply(tips);
+    FTips = ::RefreshTips(W.State(), Filter, Tips->HeadingHeight());
+    Tips->Apply(FTips);
 }
 
 void TMainWindowEditing::UpdateActions()
@@ -428,8 +428,13 @@ void TMainWindowEditing::FilterStatusChanged(bool filtered)
 {
     if (W.FFilterPanel)
         W.FFilterPanel->SetFiltered(filtered, str_filtered);
-    // The filtered tip follows the panel.
-    RefreshTips();
+    // The filtered tip follows the panel; the panel is laid out anew
+    // (the counts stay: a filter run changes no tags).
+    if (Tips && FTips.FilteredVisible != filtered) {
+        FTips.FilteredVisible = filtered;
+        FTips.Layout = ArrangeTipsPanel(FTips.VisibleButtons(), Tips->HeadingHeight());
+        Tips->Apply(FTips);
+    }
     // A reset checks "Show items without tags" again.
     if (W.cbTagsMisc && W.cbTagsMisc->isChecked() != W.State().ShowItemsWithoutTags) {
         const QSignalBlocker block(W.cbTagsMisc);

@@ -6,6 +6,7 @@
 #include "editing/EditingLinks.h"
 #include "editing/ItemsFilter.h"
 #include "editing/Navigator.h"
+#include "editing/Tips.h"
 #include "platform/vtree/VTreeUtils.h"
 
 #include <QPoint>
@@ -95,4 +96,6 @@ private:
     void CreateFilterMenu();
     void CreateNewLangs();
     TfrmZelSuite &W;
+    // What the tips panel shows now.
+    TTipsState FTips;
 };
