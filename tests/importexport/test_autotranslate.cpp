@@ -259,6 +259,51 @@ TEST_F(TAutoTranslate, RowsDeletedMidRun)
     EXPECT_FALSE(IsBatchRunning());
 }
 
+// A web service on the loopback: during the engine's pause before a
+// request, rows are deleted through the model, as an extension could: the
+// row whose request is about to go, and a later one. Both are skipped and
+// never stored into; the other rows are translated.
+TEST_F(TAutoTranslate, RowsDeletedDuringTheWebPause)
+{
+    TwoLanguages();
+    TLoopbackHttpServer server(EchoTranslation);
+    ASSERT_TRUE(server.Ok());
+    AddWebRow(server.Url("/get?q=$TEXT$"));
+    std::vector<TNodeHandle> rows;
+    for (const char *t : {"a", "b", "c", "d", "e"})
+        rows.push_back(AddItem(QStringLiteral("S") + QString::fromLatin1(t), QString::fromLatin1(t)));
+    // Two pauses of 100 ms before each request from the second row on;
+    // the pump only counts them.
+    AppSettings.TranslateWebSrvWaitInterval = 100;
+    int pauses = 0;
+    SetTranslatePump({[](int) {}, [&] {
+                          ++pauses;
+                          if (pauses == 1)
+                              S.DeleteItemNodes({rows[1]}); // "b": its own pause
+                          if (pauses == 3)
+                              S.DeleteItemNodes({rows[3]}); // "d": during the pause of "c"
+                      }});
+
+    Translator.acTranslateExecute();
+
+    EXPECT_EQ(Value(rows[0]), QStringLiteral("a!"));
+    EXPECT_FALSE(S.vstLangs.IsValid(rows[1]));
+    EXPECT_EQ(Value(rows[2]), QStringLiteral("c!"));
+    EXPECT_FALSE(S.vstLangs.IsValid(rows[3]));
+    EXPECT_EQ(Value(rows[4]), QStringLiteral("e!"));
+    EXPECT_TRUE(Translator.Errors.empty());
+    EXPECT_EQ(Translator.TranslatedInfo, QStringLiteral("Translated items: 3 / 3"));
+    EXPECT_EQ(Translator.Status, QStringLiteral("Done"));
+    EXPECT_EQ(pauses, 6) << "b, c and e paused; d never reached the engine";
+    std::vector<std::string> asked;
+    for (const TRecordedRequest &r : server.Requests())
+        asked.push_back(r.Target);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/get?q=a", "/get?q=b", "/get?q=c", "/get?q=e"}));
+    EXPECT_FALSE(IsBatchRunning());
+    EXPECT_FALSE(Translator.Running());
+    EXPECT_FALSE(AppSettings.TranslateWebSrvWait);
+}
+
 // The stop button during a run ends it before the next item; the status
 // keeps that item's ID.
 TEST_F(TAutoTranslate, AbortBeforeTheNextItem)
