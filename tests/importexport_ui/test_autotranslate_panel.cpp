@@ -138,11 +138,18 @@ TEST_F(TPanel, SourceListAndRules)
     AddDictRow(DictProject, false);
     AddScriptRow(QStringLiteral("Svc"), nullptr);
     Sources.Rows[1].Checked = false;
+    Sources.Rows[0].ImageIndex = 0;
+    Sources.Rows[1].ImageIndex = 1;
     Sources.Selected = 0;
     Panel->RefreshSources();
     Panel->ShowAutoTranslatePanel(true, false);
     EXPECT_EQ(Panel->pages->currentWidget(), Panel->pATOptions) << "nothing checked: the options page";
     ASSERT_EQ(Panel->lvATSrc->count(), 2);
+    // The two fixed icons: dictionaries, the other sources.
+    const QIcon dictIcon = Panel->lvATSrc->item(0)->icon(), otherIcon = Panel->lvATSrc->item(1)->icon();
+    EXPECT_FALSE(dictIcon.isNull());
+    EXPECT_FALSE(otherIcon.isNull());
+    EXPECT_NE(dictIcon.pixmap(16).toImage(), otherIcon.pixmap(16).toImage());
     Panel->lvATSrc->item(0)->setCheckState(Qt::Checked);
     EXPECT_TRUE(Sources.Rows[0].Checked);
 
