@@ -34,7 +34,7 @@ public:
         if (!hide)
             strip->show();
     }
-    void RunEnded() override { W.UpdateActions(); }
+    void RunEnded() override { W.TranslationRunEnded(); }
 
 private:
     TfrmZelSuite &W;
