@@ -154,6 +154,10 @@ TEST_F(TAutoTranslate, TheButtonAloneUsesTheDefaultLanguage)
     const TNodeHandle row = S.AddItemNode(likConstant, QStringLiteral("SFile"));
     S.Item(row)->Values[1].Text = QStringLiteral("File");
     S.vstLangs.SetSelected(row, true);
+    const std::vector<TTransMenuEntry> entries = Translator.pumTransPopup();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Code, QStringLiteral("en"));
+    EXPECT_TRUE(entries[0].Default);
     Translator.acTranslateExecute();
     EXPECT_EQ(Value(row, 1), QStringLiteral("Datei"));
 }
@@ -339,6 +343,7 @@ TEST_F(TAutoTranslate, TranslateOneCell)
     S.Item(row)->Values[0].Text = QStringLiteral("Fichier");
     S.Item(row)->Values[1].Text = QStringLiteral("File");
     S.SetItemTag(S.Item(row), AutoTranslated, false, 3);
+    S.SetItemTag(S.Item(row), Translate, false, 3);
     S.vstLangs.SetFocusedNode(row);
     S.vstLangs.SetFocusedColumn(3);
     S.vstLangs.SetSelected(row, true);
@@ -357,6 +362,7 @@ TEST_F(TAutoTranslate, TranslateOneCell)
     Translator.acTranslateOneExecute();
     EXPECT_EQ(Value(row, 3), QStringLiteral("Die Datei\\nzwei"));
     EXPECT_FALSE(HasTag(row, AutoTranslated, 3));
+    EXPECT_FALSE(HasTag(row, Translate, 3));
     EXPECT_TRUE(CurrentProject.Modified);
 
     // Not interactive, not stored: the item dialog's way.
