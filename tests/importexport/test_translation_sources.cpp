@@ -144,6 +144,12 @@ TEST_F(TSources, MenuVisibilityAndOrder)
     EXPECT_FALSE(Sources.acATUpEnabled());
     EXPECT_FALSE(Sources.acATUpExecute());
     EXPECT_FALSE(Sources.LoadDictionaries(&Empty));
+    Sources.Selected = 1; // the dictionary "a", moved down
+    ASSERT_TRUE(Sources.IsDictionaryRow(1));
+    Prompts.Answer(mrYes);
+    EXPECT_FALSE(Sources.miRemoveDictClick());
+    EXPECT_TRUE(Prompts.Asked.empty()) << "not even asked";
+    EXPECT_TRUE(QFileInfo(InDict("a/a.zpj")).isFile());
     EXPECT_EQ(Sources.Rows.size(), 4u);
 }
 

@@ -178,7 +178,24 @@ TEST_F(TPanel, SourceListAndRules)
     EXPECT_EQ(Sources.Rows[0].Caption, QStringLiteral("Svc"));
     EXPECT_EQ(Panel->lvATSrc->item(0)->text(), QStringLiteral("Svc"));
 
+    // While a batch runs the list stays: F5 neither saves nor rebuilds,
+    // and the menu's changing entries are off.
     Panel->lvATSrc->setFocus();
+    {
+        TBatchRunScope batch;
+        int saved = 0;
+        Panel->SaveSettings = [&] { ++saved; };
+        QTest::keyClick(Panel->lvATSrc, Qt::Key_F5);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(Panel->lvATSrc->count(), 2);
+        EXPECT_EQ(Sources.Rows.size(), 2u);
+        Panel->lvATSrc->setCurrentRow(1);
+        emit Panel->pumATOpt->aboutToShow();
+        for (QAction *a : {Panel->miATUp, Panel->miATDn, Panel->miRemoveDict, Panel->miATAPIKey, Panel->miTranslateOne})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_FALSE(Panel->sbATUp->isEnabled());
+    }
+
     QTest::keyClick(Panel->lvATSrc, Qt::Key_Escape);
     EXPECT_FALSE(Panel->isVisible());
 }
