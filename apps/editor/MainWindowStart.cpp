@@ -52,6 +52,7 @@ void TfrmZelSuite::TimerStartTimer()
     try {
         LoadAppSettings(*FSettings, FOptions, *FState);
         OptionsToMenu();
+        FTranslate->SettingsLoaded(FSettings->Ini(), FOptions);
         if (FSplash)
             FSplash->close();
         if (!FSettings->Problem().isEmpty())

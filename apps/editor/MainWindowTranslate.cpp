@@ -6,6 +6,7 @@
 #include "controls/QvTabCollection.h"
 #include "controls/QvTabCtrl.h"
 #include "core/MainState.h"
+#include "core/Settings.h"
 #include "editing/ui/ItemsGrid.h"
 #include "importexport/ui/AutoTranslatePanel.h"
 
@@ -24,6 +25,7 @@ public:
     void ShowAutoTranslatePanel(bool infoPage, bool hide) override
     {
         TAutoTranslatePanel::ShowAutoTranslatePanel(infoPage, hide);
+        W.Translate().PanelShown = !hide;
         TQvTabControl *strip = W.ptDetail;
         for (int i = 0; i < strip->Tabs().Count(); ++i)
             if (strip->Tabs().Items(i).Control() == this) {
@@ -65,7 +67,6 @@ TMainWindowTranslate::~TMainWindowTranslate()
 
 void TMainWindowTranslate::CreatePanel()
 {
-    Sources.LoadDictionaries();
     Panel = new TWindowATPanel(W, Sources, Translator);
     Panel->setObjectName(QStringLiteral("pnAutoTrans"));
     Panel->setWindowTitle(Panel->PanelCaption());
@@ -90,6 +91,22 @@ void TMainWindowTranslate::DestroyPanel()
 void TMainWindowTranslate::UpdateActions()
 {
     acTranslate->setEnabled(Translator.acTranslateEnabled(W.vstLangs && W.vstLangs->CellEditor()));
+}
+
+void TMainWindowTranslate::SettingsLoaded(const TMemIniFile &ini, const TMenuOptions &options)
+{
+    Sources.LoadDictionaries(&ini);
+    if (!Panel)
+        return;
+    Panel->RefreshSources();
+    if (options.ATVisible)
+        Panel->ShowAutoTranslatePanel(false, false);
+}
+
+void TMainWindowTranslate::SaveSettings(TMemIniFile &ini, TMenuOptions &options) const
+{
+    Sources.SaveDictionaryList(ini);
+    options.ATVisible = PanelShown;
 }
 
 void TMainWindowTranslate::ResetATPanel()

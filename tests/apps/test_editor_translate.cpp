@@ -7,6 +7,8 @@
 #include "controls/QvTabCtrl.h"
 #include "importexport/ui/AutoTranslatePanel.h"
 
+#include <QStackedWidget>
+
 namespace {
 
 bool WriteFile(const QString &name, const QByteArray &bytes)
@@ -78,6 +80,39 @@ TEST_F(TranslateFixture, TranslateFromTheEditMenuFillsTheFocusedCellFromADiction
     W->findChild<QAction *>("acClose")->trigger();
     EXPECT_TRUE(CurrentProject.FileName.isEmpty());
     EXPECT_TRUE(t.Translator.TranslatedInfo.isEmpty());
+}
+
+// The source list's order and check marks, and whether the panel is shown,
+// go into the settings; the next start reads them back.
+TEST_F(TranslateFixture, TheSourceListAndThePanelAreKeptInTheSettings)
+{
+    Start({Demo});
+    const QString first = Dictionary();
+    const QString second = Path("dict/other.zpj");
+    ASSERT_TRUE(QFile::copy(first, second));
+    TMainWindowTranslate *t = &W->Translate();
+    ASSERT_TRUE(t->Sources.AddATSource(second, false));
+    ASSERT_TRUE(t->Sources.AddATSource(first, true));
+    t->Panel->RefreshSources();
+    t->Panel->ShowAutoTranslatePanel(false, false);
+    ASSERT_TRUE(W->SaveSettingsNow());
+    EXPECT_EQ(W->Settings().Ini().ReadString("Dictionaries", "0"), QStringLiteral("0;../dict/other.zpj"));
+    EXPECT_EQ(W->Settings().Ini().ReadString("Dictionaries", "1"), QStringLiteral("1;../dict/dict.zpj"));
+
+    Start({Demo});
+    t = &W->Translate();
+    ASSERT_EQ(t->Sources.Rows.size(), 2u);
+    EXPECT_EQ(t->Sources.Rows[0].SubItems[0], second);
+    EXPECT_FALSE(t->Sources.Rows[0].Checked);
+    EXPECT_EQ(t->Sources.Rows[1].SubItems[0], first);
+    EXPECT_TRUE(t->Sources.Rows[1].Checked);
+    EXPECT_TRUE(t->Panel->isVisible()) << "ATVisible";
+    EXPECT_EQ(t->Panel->pages->currentWidget(), t->Panel->pATOptions);
+
+    t->Panel->ShowAutoTranslatePanel(false, true);
+    ASSERT_TRUE(W->SaveSettingsNow());
+    Start({Demo});
+    EXPECT_FALSE(W->Translate().Panel->isVisible());
 }
 
 // Closing the window while a run processes events stops the run before
