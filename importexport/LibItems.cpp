@@ -1,5 +1,6 @@
 #include "importexport/LibItems.h"
 
+#include "core/BatchRun.h"
 #include "core/GlobalDefs.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
@@ -10,7 +11,9 @@ namespace {
 
 bool CanAdd(const TMainState &state, const TStringList &list)
 {
-    return state.vstLangs.Header().Count() >= 2 && !list.IsEmpty();
+    // Adding items under a running batch is refused like every other
+    // command that changes items.
+    return state.vstLangs.Header().Count() >= 2 && !list.IsEmpty() && !IsBatchRunning();
 }
 
 // For every language column the file that new values are bound to: the

@@ -4,7 +4,8 @@
 // as items already (IDs compared without regard to case) are left alone.
 class TMainState;
 
-// Enabled with at least one language column and a non-empty list.
+// Enabled with at least one language column and a non-empty list, while
+// no batch runs.
 bool acLibAddConstUpdate(const TMainState &state);
 bool acLibAddMessUpdate(const TMainState &state);
 // Adds a constant per "name=value" of LibConstants, every language column

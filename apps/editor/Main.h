@@ -70,6 +70,9 @@ public:
     void DoAppActivate();
     // Closes without the save question (ZEL_QUIT_AFTER_START).
     void CloseDiscarding();
+    // An automatic translation run ended: the commands are enabled again,
+    // and a window asked to close during the run closes now.
+    void TranslationRunEnded();
 
     // ------------------------------------------------ shell (MainWindowShell.cpp)
     void SetModified(bool value);
@@ -222,4 +225,8 @@ private:
     bool FCheckingChanges = false;
     bool FDiscardOnClose = false;
     bool FClosed = false;
+    // Asked to close while a translation run processed events (and
+    // whether without the save question).
+    bool FCloseAfterRun = false;
+    bool FCloseAfterRunDiscarding = false;
 };

@@ -234,6 +234,7 @@ void TfrmZelSuite::ReadPlacement()
 bool TfrmZelSuite::SaveSettingsNow()
 {
     MenuToOptions();
+    FTranslate->SaveSettings(FSettings->Ini(), FOptions);
     QString backupError;
     const bool ok = SaveAppSettings(*FSettings, FOptions, CurrentPlacement(), *FState, &backupError);
     if (!backupError.isEmpty())

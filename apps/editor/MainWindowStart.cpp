@@ -2,6 +2,7 @@
 // hand over, the check for outside changes, the close query and close.
 #include "Main.h"
 #include "MainWindowLinks.h"
+#include "MainWindowTranslate.h"
 #include "SingleInstance.h"
 
 #include "core/LangConsts.h"
@@ -52,6 +53,7 @@ void TfrmZelSuite::TimerStartTimer()
     try {
         LoadAppSettings(*FSettings, FOptions, *FState);
         OptionsToMenu();
+        FTranslate->SettingsLoaded(FSettings->Ini(), FOptions);
         if (FSplash)
             FSplash->close();
         if (!FSettings->Problem().isEmpty())
@@ -218,6 +220,16 @@ void TfrmZelSuite::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // A translation run is under way (this close came from its event
+    // processing): it stops before its next item, and the window closes
+    // once it has ended, so nothing the run uses goes away under it.
+    if (FTranslate && FTranslate->Translator.Running()) {
+        FTranslate->Translator.sbStopAutoTransClick();
+        FCloseAfterRun = true;
+        FCloseAfterRunDiscarding = FDiscardOnClose;
+        event->ignore();
+        return;
+    }
     bool close = false;
     try {
         close = FormCloseQuery();
@@ -237,4 +249,16 @@ void TfrmZelSuite::CloseDiscarding()
     FDiscardOnClose = true;
     close();
     FDiscardOnClose = false;
+}
+
+void TfrmZelSuite::TranslationRunEnded()
+{
+    UpdateActions();
+    if (!FCloseAfterRun)
+        return;
+    FCloseAfterRun = false;
+    // After the run's command has returned.
+    QMetaObject::invokeMethod(
+        this, [this, discard = FCloseAfterRunDiscarding] { discard ? CloseDiscarding() : void(close()); },
+        Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 #include "controls/QvTabCollection.h"
 #include "controls/QvTabCtrl.h"
 #include "core/MainState.h"
+#include "core/Settings.h"
 #include "editing/ui/ItemsGrid.h"
 #include "importexport/ui/AutoTranslatePanel.h"
 
@@ -24,6 +25,7 @@ public:
     void ShowAutoTranslatePanel(bool infoPage, bool hide) override
     {
         TAutoTranslatePanel::ShowAutoTranslatePanel(infoPage, hide);
+        W.Translate().PanelShown = !hide;
         TQvTabControl *strip = W.ptDetail;
         for (int i = 0; i < strip->Tabs().Count(); ++i)
             if (strip->Tabs().Items(i).Control() == this) {
@@ -33,7 +35,7 @@ public:
             }
         strip->setVisible(!hide);
     }
-    void RunEnded() override { W.UpdateActions(); }
+    void RunEnded() override { W.TranslationRunEnded(); }
 
 private:
     TfrmZelSuite &W;
@@ -64,7 +66,6 @@ TMainWindowTranslate::~TMainWindowTranslate()
 
 void TMainWindowTranslate::CreatePanel()
 {
-    Sources.LoadDictionaries();
     Panel = new TWindowATPanel(W, Sources, Translator);
     Panel->setObjectName(QStringLiteral("pnAutoTrans"));
     Panel->setWindowTitle(Panel->PanelCaption());
@@ -89,6 +90,22 @@ void TMainWindowTranslate::DestroyPanel()
 void TMainWindowTranslate::UpdateActions()
 {
     acTranslate->setEnabled(Translator.acTranslateEnabled(W.vstLangs && W.vstLangs->CellEditor()));
+}
+
+void TMainWindowTranslate::SettingsLoaded(const TMemIniFile &ini, const TMenuOptions &options)
+{
+    Sources.LoadDictionaries(&ini);
+    if (!Panel)
+        return;
+    Panel->RefreshSources();
+    if (options.ATVisible)
+        Panel->ShowAutoTranslatePanel(false, false);
+}
+
+void TMainWindowTranslate::SaveSettings(TMemIniFile &ini, TMenuOptions &options) const
+{
+    Sources.SaveDictionaryList(ini);
+    options.ATVisible = PanelShown;
 }
 
 void TMainWindowTranslate::ResetATPanel()

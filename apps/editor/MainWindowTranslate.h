@@ -9,6 +9,8 @@
 class QAction;
 class TfrmZelSuite;
 class TAutoTranslatePanel;
+class TMemIniFile;
+struct TMenuOptions;
 
 class TMainWindowTranslate
 {
@@ -26,6 +28,16 @@ public:
     void DestroyPanel();
     void UpdateActions();
     void ResetATPanel();
+
+    // The settings were read: the source list from [Dictionaries], and the
+    // options page shown when "ATVisible" is on.
+    void SettingsLoaded(const TMemIniFile &ini, const TMenuOptions &options);
+    // Before the settings are written: the list's order and check marks,
+    // and whether the panel is shown.
+    void SaveSettings(TMemIniFile &ini, TMenuOptions &options) const;
+
+    // The panel is shown (set by the panel itself).
+    bool PanelShown = false;
 
 private:
     TfrmZelSuite &W;

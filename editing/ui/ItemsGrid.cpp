@@ -2,6 +2,7 @@
 #include "editing/ui/KindPictures.h"
 
 #include "controls/QvGraphUtils.h"
+#include "core/BatchRun.h"
 #include "core/GlobalUtils.h"
 #include "core/LangConsts.h"
 #include "core/ui/GraphicsUtils.h"
@@ -494,6 +495,9 @@ bool TItemsGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *eve
 {
     TVTNode *n = TreeModel()->NodeOf(index);
     const bool starting = trigger == AllEditTriggers || trigger == EditKeyPressed;
+    // No cell is edited while a batch changes the items under the grid.
+    if (state() != EditingState && IsBatchRunning())
+        return false;
     if (state() == EditingState || !n || !starting)
         return TVirtualTreeView::edit(index, trigger, event);
     if (!FEdit.CanEditInPlace(n->Handle(), index.column())) {
@@ -542,6 +546,10 @@ void TItemsGrid::mouseDoubleClickEvent(QMouseEvent *event)
         TVirtualTreeView::mouseDoubleClickEvent(event);
         return;
     }
+    if (IsBatchRunning()) {
+        event->accept();
+        return;
+    }
     TVTNode *n = TreeModel()->NodeOf(index);
     if (OnItemDialog)
         OnItemDialog(n->Handle(), index.column());
@@ -569,7 +577,8 @@ void TItemsGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_Delete && mods == Qt::NoModifier) {
-        FEdit.ClearValues(true);
+        if (!IsBatchRunning())
+            FEdit.ClearValues(true);
         event->accept();
         return;
     }

@@ -97,6 +97,7 @@ TAutoTranslatePanel::TAutoTranslatePanel(TMainState &state, TTranslationSources 
     lvATSrc = new QListWidget(pATOptions);
     lvATSrc->setObjectName(QStringLiteral("lvATSrc"));
     lvATSrc->setContextMenuPolicy(Qt::CustomContextMenu);
+    lvATSrc->setIconSize(QSize(16, 16));
     lvATSrc->installEventFilter(this);
     options->addWidget(lvATSrc, 1);
     auto *buttons = new QVBoxLayout;
@@ -256,8 +257,13 @@ void TAutoTranslatePanel::RefreshSources()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(r.Checked ? Qt::Checked : Qt::Unchecked);
         item->setToolTip(r.SubItems[0]);
+        // Icons 0 (dictionaries) and 1 (the other sources) are fixed; the
+        // rest are the sources' own.
         if (r.ImageIndex >= 2 && r.ImageIndex - 2 < FSources.IconFiles.size())
             item->setIcon(QIcon(FSources.IconFiles[r.ImageIndex - 2]));
+        else if (r.ImageIndex == 0 || r.ImageIndex == 1)
+            item->setIcon(style()->standardIcon(r.ImageIndex == 0 ? QStyle::SP_FileDialogDetailedView
+                                                                   : QStyle::SP_DriveNetIcon));
     }
     lvATSrc->setCurrentRow(FSources.Selected);
     FFilling = false;

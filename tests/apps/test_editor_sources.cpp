@@ -112,7 +112,7 @@ TEST_F(SourcesFixture, ARunningBatchTurnsOffTheCommandsThatChangeItemsOrTheProje
     {
         TBatchRunScope batch;
         W->UpdateActions();
-        for (QAction *a : changing)
+        for (QAction *a : changing + QList<QAction *>{ia.acEdit, ia.acDuplicate, ia.acClear, W->acDelFile})
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_TRUE(save->isEnabled());
     }

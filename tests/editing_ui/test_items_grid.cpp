@@ -1,6 +1,7 @@
 // The items grid driven through its real widgets on the offscreen platform.
 #include "editing/ui/ItemsGrid.h"
 
+#include "core/BatchRun.h"
 #include "core/GlobalUtils.h"
 #include "core/LangConsts.h"
 #include "core/UserPrompts.h"
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -169,6 +172,58 @@ TEST_F(TItemsGridTest, ADoubleClickHandsTheCellToTheItemDialog)
     EXPECT_EQ(row, RowOf("Item3"));
     EXPECT_EQ(column, 2);
     EXPECT_EQ(Grid->CellEditor(), nullptr);
+}
+
+// While a batch (an automatic translation run) processes events, no way
+// into a cell starts an edit and Del clears nothing.
+TEST_F(TItemsGridTest, NoEditingWhileABatchRuns)
+{
+    bool dialogAsked = false;
+    Grid->SetEditOnType(true);
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Act;
+    };
+    const TCase cases[] = {
+        {"Enter", [&] { QTest::keyClick(Grid.get(), Qt::Key_Return); }},
+        {"F2", [&] { QTest::keyClick(Grid.get(), Qt::Key_F2); }},
+        {"typing", [&] { QTest::keyClick(Grid.get(), Qt::Key_X); }},
+        {"Del", [&] { QTest::keyClick(Grid.get(), Qt::Key_Delete); }},
+        {"a double click",
+         [&] {
+             Grid->OnItemDialog = [&](TNodeHandle, int) { dialogAsked = true; };
+             const QRect cell = Grid->visualRect(Grid->TreeModel()->IndexOf(RowOf("Item1"), 2));
+             QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, cell.center());
+             Grid->OnItemDialog = nullptr;
+         }},
+        {"a double click without the item dialog",
+         [&] {
+             const QRect cell = Grid->visualRect(Grid->TreeModel()->IndexOf(RowOf("Item1"), 2));
+             QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, cell.center());
+         }},
+    };
+    {
+        TBatchRunScope batch;
+        for (const TCase &c : cases) {
+            Focus("Item1", 2);
+            c.Act();
+            EXPECT_EQ(Grid->CellEditor(), nullptr) << c.Name;
+            EXPECT_EQ(Grid->MultiLineEditor(), nullptr) << c.Name;
+            EXPECT_FALSE(dialogAsked) << c.Name;
+            EXPECT_EQ(S.Item(RowOf("Item1"))->Values[1].Text, "Hallo") << c.Name;
+            // Each case on its own.
+            if (Grid->CellEditor())
+                QTest::keyClick(Grid->CellEditor(), Qt::Key_Escape);
+            if (Grid->MultiLineEditor())
+                Grid->MultiLineEditor()->reject();
+        }
+    }
+    EXPECT_FALSE(CurrentProject.Modified);
+    // After the run the grid edits again.
+    Focus("Item1", 2);
+    QTest::keyClick(Grid.get(), Qt::Key_Return);
+    EXPECT_NE(Editor(), nullptr);
 }
 
 TEST_F(TItemsGridTest, DelClearsAValueAndUnbindsItsFile)

@@ -8,6 +8,9 @@
 #include "core/UserPrompts.h"
 #include "importexport/AutoTranslate.h"
 #include "importexport/TranslationSources.h"
+#include "importexport/zelTranslate.h"
+#include "platform/http/HttpClient.h"
+#include "tests/common/LoopbackHttpServer.h"
 #include "tests/common/MainStateTestUtil.h"
 
 #include <QDir>
@@ -41,6 +44,18 @@ inline QString WriteTestDictionary(const QString &folder, const QString &name)
     return project;
 }
 
+// The answer of a web service that translates the text of "q=<text>"
+// (letters only) into "<text>!".
+inline TCannedAnswer EchoTranslation(const TRecordedRequest &request)
+{
+    const size_t at = request.Target.find("q=");
+    const std::string text = at == std::string::npos ? std::string() : request.Target.substr(at + 2);
+    TCannedAnswer a;
+    a.Headers.push_back({"Content-Type", "application/json; charset=utf-8"});
+    a.Body = "{\"responseData\": {\"translatedText\":\"" + text + "!\"}, \"responseDetails\": null}";
+    return a;
+}
+
 // Records what the panel was told.
 class TRecordingView : public IAutoTranslateView
 {
@@ -72,6 +87,7 @@ struct TAutoTranslateFixture : ::testing::Test
     TRecordingView View;
     TScriptedUserPrompts Prompts;
     TUserPromptsScope PromptsScope{&Prompts};
+    THttpClient Http;
     TNodeHandle Translate, AutoTranslated;
     QString DictProject;
 
@@ -82,6 +98,7 @@ struct TAutoTranslateFixture : ::testing::Test
         FSavedExe = AppInfo.ExeFileName;
         FSavedExeFolder = AppInfo.ExeFolder;
         FSavedProject = CurrentProject;
+        FSavedWaitInterval = AppSettings.TranslateWebSrvWaitInterval;
         AppSettings.TransDictRules = {5, 1, 0, 0};
         AppSettings.Folders.TemplatesFolder = Dir.filePath(QStringLiteral("Templates"));
         AppInfo.ExeFileName = Dir.filePath(QStringLiteral("bin/zelsuite"));
@@ -90,6 +107,8 @@ struct TAutoTranslateFixture : ::testing::Test
         CurrentProject = TProjectInfo();
         FreeDictCaches();
         Translator.SetView(&View);
+        Translator.SetHttpClient(&Http);
+        Http.Settings().TotalTimeoutMs = 5000;
         Translate = S.AddTagNode("translate", 0xFF, {}, "To translate", false, false);
         AutoTranslated = S.AddTagNode("autotranslated", 0xFF00, {}, "Auto", false, false);
         DictProject = WriteTestDictionary(Dir.filePath(QStringLiteral("dict")), QStringLiteral("dict"));
@@ -102,6 +121,8 @@ struct TAutoTranslateFixture : ::testing::Test
         AppInfo.ExeFileName = FSavedExe;
         AppInfo.ExeFolder = FSavedExeFolder;
         CurrentProject = FSavedProject;
+        AppSettings.TranslateWebSrvWaitInterval = FSavedWaitInterval;
+        SetTranslatePump({});
     }
 
     // Columns en (1) and de (2); the target de focused.
@@ -141,6 +162,20 @@ struct TAutoTranslateFixture : ::testing::Test
         Sources.Rows.push_back(row);
         return Sources.Rows.back();
     }
+    // A web-service row "Svc" (checked) whose definition asks url, a
+    // template with $TEXT$.
+    TranslationSource &AddWebRow(const std::string &url)
+    {
+        const QString file = Dir.filePath(QStringLiteral("Svc.Dictionary.ini"));
+        WriteTestFile(file, "[Quorvel Language Translation]\r\nURL=" + QByteArray::fromStdString(url) + "\r\n");
+        TranslationSource row;
+        row.Caption = QStringLiteral("Svc");
+        row.Checked = true;
+        row.SubItems[0] = file;
+        LoadTranslationService(file, row);
+        Sources.Rows.push_back(row);
+        return Sources.Rows.back();
+    }
     // A translator-script row answered by callback.
     void AddScriptRow(const QString &caption, TTranslateCallback callback)
     {
@@ -156,4 +191,5 @@ private:
     std::array<uint8_t, 4> FSavedRules{};
     QString FSavedExe, FSavedExeFolder;
     TProjectInfo FSavedProject;
+    int FSavedWaitInterval = 200;
 };

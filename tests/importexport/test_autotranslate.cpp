@@ -154,6 +154,10 @@ TEST_F(TAutoTranslate, TheButtonAloneUsesTheDefaultLanguage)
     const TNodeHandle row = S.AddItemNode(likConstant, QStringLiteral("SFile"));
     S.Item(row)->Values[1].Text = QStringLiteral("File");
     S.vstLangs.SetSelected(row, true);
+    const std::vector<TTransMenuEntry> entries = Translator.pumTransPopup();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Code, QStringLiteral("en"));
+    EXPECT_TRUE(entries[0].Default);
     Translator.acTranslateExecute();
     EXPECT_EQ(Value(row, 1), QStringLiteral("Datei"));
 }
@@ -259,6 +263,51 @@ TEST_F(TAutoTranslate, RowsDeletedMidRun)
     EXPECT_FALSE(IsBatchRunning());
 }
 
+// A web service on the loopback: during the engine's pause before a
+// request, rows are deleted through the model, as an extension could: the
+// row whose request is about to go, and a later one. Both are skipped and
+// never stored into; the other rows are translated.
+TEST_F(TAutoTranslate, RowsDeletedDuringTheWebPause)
+{
+    TwoLanguages();
+    TLoopbackHttpServer server(EchoTranslation);
+    ASSERT_TRUE(server.Ok());
+    AddWebRow(server.Url("/get?q=$TEXT$"));
+    std::vector<TNodeHandle> rows;
+    for (const char *t : {"a", "b", "c", "d", "e"})
+        rows.push_back(AddItem(QStringLiteral("S") + QString::fromLatin1(t), QString::fromLatin1(t)));
+    // Two pauses of 100 ms before each request from the second row on;
+    // the pump only counts them.
+    AppSettings.TranslateWebSrvWaitInterval = 100;
+    int pauses = 0;
+    SetTranslatePump({[](int) {}, [&] {
+                          ++pauses;
+                          if (pauses == 1)
+                              S.DeleteItemNodes({rows[1]}); // "b": its own pause
+                          if (pauses == 3)
+                              S.DeleteItemNodes({rows[3]}); // "d": during the pause of "c"
+                      }});
+
+    Translator.acTranslateExecute();
+
+    EXPECT_EQ(Value(rows[0]), QStringLiteral("a!"));
+    EXPECT_FALSE(S.vstLangs.IsValid(rows[1]));
+    EXPECT_EQ(Value(rows[2]), QStringLiteral("c!"));
+    EXPECT_FALSE(S.vstLangs.IsValid(rows[3]));
+    EXPECT_EQ(Value(rows[4]), QStringLiteral("e!"));
+    EXPECT_TRUE(Translator.Errors.empty());
+    EXPECT_EQ(Translator.TranslatedInfo, QStringLiteral("Translated items: 3 / 3"));
+    EXPECT_EQ(Translator.Status, QStringLiteral("Done"));
+    EXPECT_EQ(pauses, 6) << "b, c and e paused; d never reached the engine";
+    std::vector<std::string> asked;
+    for (const TRecordedRequest &r : server.Requests())
+        asked.push_back(r.Target);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/get?q=a", "/get?q=b", "/get?q=c", "/get?q=e"}));
+    EXPECT_FALSE(IsBatchRunning());
+    EXPECT_FALSE(Translator.Running());
+    EXPECT_FALSE(AppSettings.TranslateWebSrvWait);
+}
+
 // The stop button during a run ends it before the next item; the status
 // keeps that item's ID.
 TEST_F(TAutoTranslate, AbortBeforeTheNextItem)
@@ -294,6 +343,7 @@ TEST_F(TAutoTranslate, TranslateOneCell)
     S.Item(row)->Values[0].Text = QStringLiteral("Fichier");
     S.Item(row)->Values[1].Text = QStringLiteral("File");
     S.SetItemTag(S.Item(row), AutoTranslated, false, 3);
+    S.SetItemTag(S.Item(row), Translate, false, 3);
     S.vstLangs.SetFocusedNode(row);
     S.vstLangs.SetFocusedColumn(3);
     S.vstLangs.SetSelected(row, true);
@@ -312,6 +362,7 @@ TEST_F(TAutoTranslate, TranslateOneCell)
     Translator.acTranslateOneExecute();
     EXPECT_EQ(Value(row, 3), QStringLiteral("Die Datei\\nzwei"));
     EXPECT_FALSE(HasTag(row, AutoTranslated, 3));
+    EXPECT_FALSE(HasTag(row, Translate, 3));
     EXPECT_TRUE(CurrentProject.Modified);
 
     // Not interactive, not stored: the item dialog's way.

@@ -1,9 +1,12 @@
 // Library constants and messages taken into the project as items.
+#include "core/BatchRun.h"
 #include "core/LangFileList.h"
 #include "importexport/LibItems.h"
 #include "tests/common/MainStateTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -60,12 +63,14 @@ TEST_F(LibItemsTest, UpdateRules)
         QStringList Constants, Messages;
         bool Columns;
         bool Const, Mess;
+        bool Batch = false;
     };
     const TCase cases[] = {
         {"both lists", {"A=1"}, {"Hello"}, true, true, true},
         {"empty constants", {}, {"Hello"}, true, false, true},
         {"empty messages", {"A=1"}, {}, true, true, false},
         {"no language column", {"A=1"}, {"Hello"}, false, false, false},
+        {"a batch running", {"A=1"}, {"Hello"}, true, false, false, true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -75,6 +80,9 @@ TEST_F(LibItemsTest, UpdateRules)
         LibMessages.AddStrings(c.Messages);
         TMainState bare;
         const TMainState &state = c.Columns ? S : bare;
+        std::optional<TBatchRunScope> batch;
+        if (c.Batch)
+            batch.emplace();
         EXPECT_EQ(acLibAddConstUpdate(state), c.Const);
         EXPECT_EQ(acLibAddMessUpdate(state), c.Mess);
     }

@@ -144,7 +144,40 @@ TEST_F(TSources, MenuVisibilityAndOrder)
     EXPECT_FALSE(Sources.acATUpEnabled());
     EXPECT_FALSE(Sources.acATUpExecute());
     EXPECT_FALSE(Sources.LoadDictionaries(&Empty));
+    Sources.Selected = 1; // the dictionary "a", moved down
+    ASSERT_TRUE(Sources.IsDictionaryRow(1));
+    Prompts.Answer(mrYes);
+    EXPECT_FALSE(Sources.miRemoveDictClick());
+    EXPECT_TRUE(Prompts.Asked.empty()) << "not even asked";
+    EXPECT_TRUE(QFileInfo(InDict("a/a.zpj")).isFile());
     EXPECT_EQ(Sources.Rows.size(), 4u);
+}
+
+// A rebuild of the list drops what the old rows had read: a dictionary
+// changed on disk is read again, and fetched tokens are gone.
+TEST_F(TSources, ARebuildReadsTheDictionariesAgain)
+{
+    const QString project = WriteTestDictionary(InDict("d"), "d");
+    TMemIniFile ini;
+    ini.SetText(QStringLiteral("[Dictionaries]\n0=1;../Templates/Dictionaries/d/d.zpj\n"));
+    ASSERT_TRUE(Sources.LoadDictionaries(&ini));
+    QString result;
+    auto translate = [&] {
+        return TranslateText(QStringLiteral("File"), QStringLiteral("en"), QStringLiteral("de"), nullptr, nullptr,
+                             Sources.Rows, nullptr, nullptr, result);
+    };
+    ASSERT_EQ(translate(), 1);
+    EXPECT_EQ(result, QStringLiteral("Datei"));
+    Sources.Rows[0].SubItems[4] = QStringLiteral("Bearer old");
+    WriteTestFile(QDir(InDict("d")).filePath("d.de.lng"),
+                  "[quorvel language file]\r\n\r\n[constants]\r\nSFile=Akte\r\n");
+    ASSERT_EQ(translate(), 1);
+    EXPECT_EQ(result, QStringLiteral("Datei")) << "read once per cache";
+    ASSERT_TRUE(Sources.LoadDictionaries(&ini));
+    ASSERT_EQ(translate(), 1);
+    EXPECT_EQ(result, QStringLiteral("Akte"));
+    EXPECT_TRUE(Sources.Rows[0].SubItems[4].isEmpty());
+    EXPECT_EQ(Sources.Rows[0].SubItems[0], project);
 }
 
 // The menu item's name selects slot and element.

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -25,14 +27,6 @@ QApplication &PanelTestApp()
         return *app;
     static QApplication *app = new QApplication(argc, argv);
     return *app;
-}
-
-// With ZEL_SCREENSHOT_DIR set, the panel as a picture (for a look by eye).
-void SaveScreenshot(QWidget &w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
 }
 
 struct TPanel : TAutoTranslateFixture
@@ -78,8 +72,6 @@ TEST_F(TPanel, ErrorListFocusesTheGridRow)
     EXPECT_EQ(Panel->lvATErrors->topLevelItem(0)->text(0), QStringLiteral("SNone"));
     EXPECT_EQ(Panel->lvATErrors->topLevelItem(0)->text(1), QStringLiteral("Not found"));
 
-    SaveScreenshot(*Panel, "autotranslate_info.png");
-
     Panel->lvATErrors->setFocus();
     Panel->lvATErrors->setCurrentItem(Panel->lvATErrors->topLevelItem(0));
     QTest::keyClick(Panel->lvATErrors, Qt::Key_Return);
@@ -92,6 +84,53 @@ TEST_F(TPanel, ErrorListFocusesTheGridRow)
     EXPECT_FALSE(Panel->isVisible());
 }
 
+// Abort against a slow web service: the click, made while the first
+// request waits for its answer, is seen before the next item. The run ends
+// there: the status keeps that item instead of "Done", the later rows stay
+// untouched, and the idle state is back.
+TEST_F(TPanel, AbortEndsTheRunBeforeTheNextItem)
+{
+    TwoLanguages();
+    QToolButton *stop = Panel->sbStopAutoTrans;
+    QString captionAtClick;
+    bool runningAtClick = false;
+    std::atomic<int> served{0};
+    TLoopbackHttpServer server([&](const TRecordedRequest &request) {
+        if (served++ == 0)
+            QMetaObject::invokeMethod(
+                stop,
+                [&, stop] {
+                    captionAtClick = stop->text();
+                    runningAtClick = Translator.Running();
+                    QTest::mouseClick(stop, Qt::LeftButton);
+                },
+                Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return EchoTranslation(request);
+    });
+    ASSERT_TRUE(server.Ok());
+    AddWebRow(server.Url("/get?q=$TEXT$"));
+    Panel->RefreshSources();
+    const TNodeHandle a = AddItem("Sa", "a"), b = AddItem("Sb", "b"), c = AddItem("Sc", "c");
+
+    Translator.acTranslateExecute();
+
+    EXPECT_TRUE(runningAtClick);
+    EXPECT_EQ(captionAtClick, QStringLiteral("Abort"));
+    EXPECT_EQ(Value(a), QStringLiteral("a!"));
+    EXPECT_EQ(Value(b), QString());
+    EXPECT_EQ(Value(c), QString());
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(Panel->lbATStatus->text(), QStringLiteral("Sb ..."));
+    EXPECT_NE(Panel->lbATStatus->text(), QStringLiteral("Done"));
+    EXPECT_EQ(Panel->lbATTranslated->text(), QStringLiteral("Translated items: 1 / 3"));
+    EXPECT_EQ(stop->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(Translator.Running());
+    EXPECT_FALSE(IsBatchRunning());
+    EXPECT_TRUE(Panel->isVisible()) << "during a run the button only asks to stop";
+    EXPECT_EQ(Panel->pages->currentWidget(), Panel->pATInfo);
+}
+
 // The source list is a view over the rows: checks write through, the
 // rules submenu reads and sets the slots, Escape hides the panel.
 TEST_F(TPanel, SourceListAndRules)
@@ -99,11 +138,18 @@ TEST_F(TPanel, SourceListAndRules)
     AddDictRow(DictProject, false);
     AddScriptRow(QStringLiteral("Svc"), nullptr);
     Sources.Rows[1].Checked = false;
+    Sources.Rows[0].ImageIndex = 0;
+    Sources.Rows[1].ImageIndex = 1;
     Sources.Selected = 0;
     Panel->RefreshSources();
     Panel->ShowAutoTranslatePanel(true, false);
     EXPECT_EQ(Panel->pages->currentWidget(), Panel->pATOptions) << "nothing checked: the options page";
     ASSERT_EQ(Panel->lvATSrc->count(), 2);
+    // The two fixed icons: dictionaries, the other sources.
+    const QIcon dictIcon = Panel->lvATSrc->item(0)->icon(), otherIcon = Panel->lvATSrc->item(1)->icon();
+    EXPECT_FALSE(dictIcon.isNull());
+    EXPECT_FALSE(otherIcon.isNull());
+    EXPECT_NE(dictIcon.pixmap(16).toImage(), otherIcon.pixmap(16).toImage());
     Panel->lvATSrc->item(0)->setCheckState(Qt::Checked);
     EXPECT_TRUE(Sources.Rows[0].Checked);
 
@@ -122,26 +168,6 @@ TEST_F(TPanel, SourceListAndRules)
     EXPECT_FALSE(text2->isChecked());
     text2->trigger();
     EXPECT_TRUE(text2->isChecked());
-    if (qEnvironmentVariableIsSet("ZEL_SCREENSHOT_DIR")) {
-        // The options page with the menu and its rules submenu open, drawn
-        // into one picture.
-        Panel->pumATOpt->popup(Panel->sbATRules->mapToGlobal(QPoint(0, Panel->sbATRules->height())));
-        Panel->miDictRules->popup(Panel->pumATOpt->geometry().topRight() +
-                                  QPoint(0, Panel->pumATOpt->actionGeometry(Panel->miDictRules->menuAction()).top()));
-        QApplication::processEvents();
-        const QRect panelRect(Panel->mapToGlobal(QPoint(0, 0)), Panel->size());
-        const QRect all = panelRect.united(Panel->pumATOpt->geometry()).united(Panel->miDictRules->geometry());
-        QPixmap picture(all.size());
-        picture.fill(Qt::darkGray);
-        QPainter painter(&picture);
-        painter.drawPixmap(panelRect.topLeft() - all.topLeft(), Panel->grab());
-        for (QMenu *m : {Panel->pumATOpt, Panel->miDictRules})
-            painter.drawPixmap(m->geometry().topLeft() - all.topLeft(), m->grab());
-        painter.end();
-        picture.save(QDir(qEnvironmentVariable("ZEL_SCREENSHOT_DIR")).filePath("autotranslate_options.png"));
-        Panel->miDictRules->hide();
-        Panel->pumATOpt->hide();
-    }
     EXPECT_EQ(AppSettings.TransDictRules[2], 1);
 
     Panel->lvATSrc->setCurrentRow(1);
@@ -152,7 +178,24 @@ TEST_F(TPanel, SourceListAndRules)
     EXPECT_EQ(Sources.Rows[0].Caption, QStringLiteral("Svc"));
     EXPECT_EQ(Panel->lvATSrc->item(0)->text(), QStringLiteral("Svc"));
 
+    // While a batch runs the list stays: F5 neither saves nor rebuilds,
+    // and the menu's changing entries are off.
     Panel->lvATSrc->setFocus();
+    {
+        TBatchRunScope batch;
+        int saved = 0;
+        Panel->SaveSettings = [&] { ++saved; };
+        QTest::keyClick(Panel->lvATSrc, Qt::Key_F5);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(Panel->lvATSrc->count(), 2);
+        EXPECT_EQ(Sources.Rows.size(), 2u);
+        Panel->lvATSrc->setCurrentRow(1);
+        emit Panel->pumATOpt->aboutToShow();
+        for (QAction *a : {Panel->miATUp, Panel->miATDn, Panel->miRemoveDict, Panel->miATAPIKey, Panel->miTranslateOne})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_FALSE(Panel->sbATUp->isEnabled());
+    }
+
     QTest::keyClick(Panel->lvATSrc, Qt::Key_Escape);
     EXPECT_FALSE(Panel->isVisible());
 }
