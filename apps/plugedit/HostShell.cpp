@@ -1,6 +1,8 @@
 #include "HostShell.h"
 
 #include "platform/pshost/PSHostGlobals.h"
+#include "platform/pshost/ui/ScriptForms.h"
+#include "platform/pshost/ui/TaskbarHint.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,11 +19,16 @@ void THostShell::SetHideFromTaskbar(bool hide)
 {
     // Applied to the script's windows as they are shown (skip-taskbar hint).
     HideFromTaskbar = hide;
+    pshost::SetHideFromTaskbar(hide);
 }
 
 void THostShell::RunMessageLoop(pshost::TPascalScriptWrapper &)
 {
+    // Unattended starts close the main form as soon as the loop runs.
     if (qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
-        QTimer::singleShot(0, qApp, &QApplication::quit);
-    QApplication::exec();
+        QTimer::singleShot(0, qApp, [] {
+            if (forms::TForm *form = pshost::ApplicationMainForm())
+                form->Close();
+        });
+    pshost::RunScriptMessageLoop();
 }

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 
 namespace forms {
@@ -539,6 +540,9 @@ void TApplication::ProcessMessages()
 void TApplication::Terminate()
 {
     FTerminated = true;
+    // Run's own loop ends too: quit() reaches only the application's exec.
+    if (FRunLoop)
+        FRunLoop->quit();
     QCoreApplication::quit();
 }
 
@@ -561,10 +565,15 @@ void TApplication::Run()
     } watch;
     watch.Loop = &loop;
     w->installEventFilter(&watch);
+    const QPointer<QWidget> window(w);
     if (!w->isVisible())
         FMainForm->Show();
+    FRunLoop = &loop;
     loop.exec();
-    w->removeEventFilter(&watch);
+    FRunLoop = nullptr;
+    // A script may have freed the main form while the loop ran.
+    if (window)
+        window->removeEventFilter(&watch);
 }
 
 int TApplication::AddIdleHandler(std::function<void()> fn)
