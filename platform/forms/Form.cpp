@@ -331,6 +331,9 @@ void TForm::Show()
     FFormVisible = true;
     FVisible = true;
     FireEvent(QStringLiteral("OnShow"));
+    // A handler that closed or hid the form keeps it hidden.
+    if (!FFormVisible)
+        return;
     w->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
@@ -568,6 +571,12 @@ void TApplication::Run()
     const QPointer<QWidget> window(w);
     if (!w->isVisible())
         FMainForm->Show();
+    // Closed (or freed) while it was being shown: nothing to wait for.
+    if (!window || !window->isVisible()) {
+        if (window)
+            window->removeEventFilter(&watch);
+        return;
+    }
     FRunLoop = &loop;
     loop.exec();
     FRunLoop = nullptr;

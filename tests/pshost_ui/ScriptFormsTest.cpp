@@ -180,4 +180,40 @@ TEST(ScriptForms, ApplicationScreenAndMainFormVariables)
     EXPECT_FALSE(noMain->Compile(false));
 }
 
+TEST(ScriptForms, MessageLoopEndsWhenTheMainFormCloses)
+{
+    struct TCase {
+        const char *Name;
+        const char *Script;
+        const char *Out;
+    };
+    const TCase cases[] = {
+        {"timer", "procedure Timer1Timer(Sender: TObject);\nbegin\n  Timer1.Enabled := False;\n"
+                  "  Writeln('tick');\n  Self.Close;\nend;\n"
+                  "procedure FormShow(Sender: TObject);\nbegin\n  Timer1.Enabled := True;\nend;\n",
+         "tick\r\n"},
+        // Closed while being shown: the form stays hidden, the loop returns.
+        {"show", "procedure FormShow(Sender: TObject);\nbegin\n  Writeln('shown');\n  Self.Close;\nend;\n"
+                 "procedure Timer1Timer(Sender: TObject);\nbegin\nend;\n",
+         "shown\r\n"},
+        {"terminate", "procedure FormShow(Sender: TObject);\nbegin\n  Timer1.Enabled := True;\nend;\n"
+                      "procedure Timer1Timer(Sender: TObject);\nbegin\n  Timer1.Enabled := False;\n"
+                      "  Application.Terminate;\nend;\n",
+         ""},
+    };
+    const char *dfm = "object Form1: TForm\n  OnShow = FormShow\n"
+                      "  object Timer1: TTimer\n    Enabled = False\n    Interval = 1\n    OnTimer = Timer1Timer\n  end\nend\n";
+    for (const TCase &c : cases) {
+        auto w = FormWrapper(c.Script, dfm);
+        ASSERT_TRUE(w->Execute()) << w->GetMessages().toStdString();
+        ASSERT_EQ(pshost::ApplicationMainForm(), pshost::FindGlobalComponent(QStringLiteral("Form1")));
+        pshost::RunScriptMessageLoop();
+        EXPECT_EQ(w->StdOut(), QString::fromLatin1(c.Out)) << c.Name;
+        if (QString::fromLatin1(c.Name) != QLatin1String("terminate"))
+            EXPECT_FALSE(w->Form()->Visible()) << c.Name;
+    }
+    // Without a main form the loop returns at once.
+    pshost::RunScriptMessageLoop();
+}
+
 } // namespace
