@@ -24,11 +24,9 @@ void THostShell::SetHideFromTaskbar(bool hide)
 
 void THostShell::RunMessageLoop(pshost::TPascalScriptWrapper &)
 {
-    // Unattended starts close the main form as soon as the loop runs.
+    // Unattended starts end the loop as soon as it runs (whatever the
+    // script's close handlers would say).
     if (qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
-        QTimer::singleShot(0, qApp, [] {
-            if (forms::TForm *form = pshost::ApplicationMainForm())
-                form->Close();
-        });
+        QTimer::singleShot(0, qApp, [] { forms::TApplication::Instance()->Terminate(); });
     pshost::RunScriptMessageLoop();
 }
