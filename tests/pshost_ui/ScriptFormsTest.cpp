@@ -216,4 +216,28 @@ TEST(ScriptForms, MessageLoopEndsWhenTheMainFormCloses)
     pshost::RunScriptMessageLoop();
 }
 
+TEST(ScriptForms, FormBuiltAgainAfterTheCompileIsBoundByName)
+{
+    auto w = FormWrapper(DialogScript, DialogForm);
+    // A check frees the form; the run builds it again for the compiled script.
+    ASSERT_TRUE(w->Compile(false)) << w->GetMessages().toStdString();
+    EXPECT_FALSE(w->Form());
+    ASSERT_TRUE(w->Execute()) << w->ErrorText.toStdString();
+    ASSERT_TRUE(w->Form());
+    auto *edit = FormComponent<forms::TEdit>("Dialog1", "Edit1");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->Text(), QStringLiteral("typed"));
+    w->SetStdOut(QString());
+    FormComponent<forms::TButton>("Dialog1", "OkButton")->Click();
+    EXPECT_EQ(w->StdOut(), QStringLiteral("ok typed\r\n"));
+    // Freed after the run: the variables lose their objects.
+    w->FreeFormAfterRun = true;
+    ASSERT_TRUE(w->Execute());
+    EXPECT_FALSE(w->Form());
+    std::vector<pscript::TPSValue> sender{pscript::TPSValue::Nil()};
+    pscript::TPSValue result;
+    EXPECT_FALSE(w->CallFunction(QStringLiteral("OkButtonClick"), sender, result));
+    EXPECT_EQ(w->Engine().ErrorClass(), QStringLiteral("EAccessViolation"));
+}
+
 } // namespace
