@@ -6,7 +6,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-declarative-dev libqscintilla2-qt6-dev
   libcurl4-openssl-dev libzip-dev libssl-dev
-  libgtest-dev libxkbcommon-dev xvfb
+  libgtest-dev libxkbcommon-dev libxcb1-dev xvfb
   fpc fpc-source-3.2.2 lazarus-src-2.2
   clang libclang-rt-14-dev
   python3

@@ -3,6 +3,7 @@
 #include "platform/dialogs/ui/zelDialogs.h"
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PSHostPrompts.h"
+#include "platform/pshost/ui/ScriptForms.h"
 #include "util/CodePageUtils.h"
 #include "util/FileVerInfo.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char *argv[])
     if (!ansi.isEmpty() && !SetAnsiCodePage(ansi))
         std::fprintf(stderr, "ZelPlugEdit: unknown code page in ZEL_ANSI_CODEPAGE: %s\n", ansi.constData());
     pshost::InitHostGlobals(programPath);
+    // Every wrapper knows the component classes and builds script forms.
+    pshost::InstallScriptForms();
     int code = 0;
     try {
         pshost::TvoScriptIntf host(QCoreApplication::arguments());

@@ -1,7 +1,9 @@
 // The script host's costs: a wrapper created, compiled and run for a short
-// script, and a syntax check of a long script through ZelPlugEdit.
+// script, a script form of 500 controls built and shown, a syntax check of
+// a long script through ZelPlugEdit, and ZelPlugEdit's start up to its
+// first form (offscreen).
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -10,6 +12,9 @@
 
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PascalScriptWrapper.h"
+#include "platform/pshost/ui/ScriptForms.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,12 +46,9 @@ QByteArray LongScript()
     return s;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Create, compile and run the short script, averaged over 1,000 runs.
+double WrapperMs()
 {
-    QCoreApplication app(argc, argv);
-    pshost::InitHostGlobals(QString());
     const int runs = 1000;
     QElapsedTimer t;
     t.start();
@@ -55,10 +57,114 @@ int main(int argc, char **argv)
         w.SetScriptText(QString::fromLatin1(kShort));
         if (!w.Execute()) {
             std::fprintf(stderr, "script failed: %s\n", qPrintable(w.ErrorText));
-            return 1;
+            return -1;
         }
     }
-    std::printf("wrapper: %.2f ms\n", double(t.nsecsElapsed()) / 1e6 / runs);
+    return double(t.nsecsElapsed()) / 1e6 / runs;
+}
+
+// A form of 500 controls: panels holding labels, edits, buttons and check
+// boxes, the buttons bound to one handler.
+QByteArray BigForm()
+{
+    QByteArray s = "object BigForm: TForm\n  ClientWidth = 1000\n  ClientHeight = 800\n";
+    int n = 0;
+    for (int p = 0; n < 500; ++p) {
+        s += "  object Panel" + QByteArray::number(p) + ": TPanel\n    Left = " + QByteArray::number(p % 5 * 200)
+             + "\n    Top = " + QByteArray::number(p / 5 * 40) + "\n    Width = 200\n    Height = 40\n";
+        ++n;
+        const char *classes[] = {"TLabel", "TEdit", "TButton", "TCheckBox"};
+        for (int c = 0; c < 4 && n < 500; ++c, ++n) {
+            const QByteArray name = QByteArray(classes[c] + 1) + QByteArray::number(n);
+            s += "    object " + name + ": " + classes[c] + "\n      Left = " + QByteArray::number(c * 48)
+                 + "\n      Width = 46\n      Caption = '" + name + "'\n";
+            if (c == 2)
+                s += "      OnClick = AnyClick\n";
+            s += "    end\n";
+        }
+        s += "  end\n";
+    }
+    return s + "end\n";
+}
+
+double FormMs()
+{
+    const QString dfm = QString::fromLatin1(BigForm());
+    const QString script = QStringLiteral("procedure AnyClick(Sender: TObject);\nbegin\nend;\n"
+                                          "begin\n  Self.Caption := 'big';\nend.\n");
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        {
+            pshost::TPascalScriptWrapper w;
+            w.FreeFormAfterRun = false;
+            w.SetDfmText(dfm);
+            w.SetScriptText(script);
+            if (!w.Execute()) {
+                std::fprintf(stderr, "form failed: %s\n", qPrintable(w.ErrorText));
+                return -1;
+            }
+            forms::TForm *form = pshost::ApplicationMainForm();
+            form->Show();
+            QCoreApplication::processEvents();
+            best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+        }
+        QCoreApplication::processEvents();
+    }
+    return best;
+}
+
+// Process start until the script's form has been shown: its OnShow
+// handler closes it, so the process ends right after.
+double StartSeconds(const QTemporaryDir &dir)
+{
+    const QString script = dir.filePath(QStringLiteral("start.dpas"));
+    QFile s(script), f(dir.filePath(QStringLiteral("start.dfm")));
+    if (!s.open(QIODevice::WriteOnly) || !f.open(QIODevice::WriteOnly)
+        || s.write("procedure FormShow(Sender: TObject);\nbegin\n  Writeln('shown');\n  Self.Close;\nend;\n"
+                   "begin\nend.\n") < 0
+        || f.write("object Form1: TForm\n  OnShow = FormShow\n  object Button1: TButton\n  end\nend\n") < 0)
+        return -1;
+    s.close();
+    f.close();
+    const QString log = dir.filePath(QStringLiteral("start.log"));
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(ZEL_PLUGEDIT), {script, QStringLiteral("-vosl") + log});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "start failed\n");
+            return -1;
+        }
+        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+        QFile out(log);
+        if (!out.open(QIODevice::ReadOnly) || !out.readAll().startsWith("shown")) {
+            std::fprintf(stderr, "start: the form was not shown\n");
+            return -1;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pshost::InitHostGlobals(QString());
+    const double wrapper = WrapperMs();
+    if (wrapper < 0)
+        return 1;
+    std::printf("wrapper: %.2f ms\n", wrapper);
+    QElapsedTimer t;
 
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("long.dpas"));
@@ -77,5 +183,12 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("check: %.3f s\n", double(t.nsecsElapsed()) / 1e9);
+
+    // The form classes from here on (the wrapper figure stays without).
+    pshost::InstallScriptForms();
+    // Each wrapper of ZelPlugEdit registers the component classes too.
+    std::printf("wrapper-forms: %.2f ms\n", WrapperMs());
+    std::printf("form: %.1f ms\n", FormMs());
+    std::printf("start: %.3f s\n", StartSeconds(dir));
     return 0;
 }

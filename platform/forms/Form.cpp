@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 
 namespace forms {
@@ -330,6 +331,9 @@ void TForm::Show()
     FFormVisible = true;
     FVisible = true;
     FireEvent(QStringLiteral("OnShow"));
+    // A handler that closed or hid the form keeps it hidden.
+    if (!FFormVisible)
+        return;
     w->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         w->raise();
@@ -539,6 +543,9 @@ void TApplication::ProcessMessages()
 void TApplication::Terminate()
 {
     FTerminated = true;
+    // Run's own loop ends too: quit() reaches only the application's exec.
+    if (FRunLoop)
+        FRunLoop->quit();
     QCoreApplication::quit();
 }
 
@@ -561,10 +568,21 @@ void TApplication::Run()
     } watch;
     watch.Loop = &loop;
     w->installEventFilter(&watch);
+    const QPointer<QWidget> window(w);
     if (!w->isVisible())
         FMainForm->Show();
+    // Closed (or freed) while it was being shown: nothing to wait for.
+    if (!window || !window->isVisible()) {
+        if (window)
+            window->removeEventFilter(&watch);
+        return;
+    }
+    FRunLoop = &loop;
     loop.exec();
-    w->removeEventFilter(&watch);
+    FRunLoop = nullptr;
+    // A script may have freed the main form while the loop ran.
+    if (window)
+        window->removeEventFilter(&watch);
 }
 
 int TApplication::AddIdleHandler(std::function<void()> fn)

@@ -133,6 +133,7 @@ private:
     int FNextIdle = 1;
     std::vector<TForm *> FForms;
     QObject *FIdleTimer = nullptr;
+    QEventLoop *FRunLoop = nullptr; // the loop of Run while it runs
 };
 
 class TScreen : public TComponent

@@ -3,6 +3,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/PropertyPath.h"
+#include "platform/pascalscript/PSEngine.h"
 #include "platform/pascalscript/PSTypes.h"
 
 #include <QHash>
@@ -461,6 +462,19 @@ void TScriptBinding::RegisterClasses()
     M("TForm", "procedure Close;", [](TPSCallArgs &a) { NativeSelf<TForm>(a)->Close(); });
     M("TForm", "function ShowModal: Integer;",
       [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(NativeSelf<TForm>(a)->ShowModal())); });
+    P("TApplication", "MainForm: TForm",
+      [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TApplication>(a)->MainForm())); });
+    M("TApplication", "procedure ProcessMessages;", [](TPSCallArgs &a) { NativeSelf<TApplication>(a)->ProcessMessages(); });
+    M("TApplication", "procedure Terminate;", [](TPSCallArgs &a) { NativeSelf<TApplication>(a)->Terminate(); });
+    P("TScreen", "Forms[Index: Integer]: TForm", [self](TPSCallArgs &a) {
+        TScreen *s = NativeSelf<TScreen>(a);
+        const int64_t i = a.Int(0);
+        if (i < 0 || i >= s->FormCount())
+            throw pscript::EPSError(QStringLiteral("EListError"), QStringLiteral("List index out of bounds (%1)").arg(i));
+        a.SetResult(self->Wrap(s->Forms(int(i))));
+    });
+    P("TScreen", "ActiveForm: TForm",
+      [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TScreen>(a)->ActiveForm())); });
     M("TButton", "procedure Click;", [](TPSCallArgs &a) { NativeSelf<TButton>(a)->Click(); });
     P("TCheckListBox", "Checked[Index: Integer]: Boolean",
       [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(NativeSelf<TCheckListBox>(a)->Checked(int(a.Int(0))))); },
@@ -544,6 +558,29 @@ void TScriptBinding::DeclareFormComponents(TForm *form)
         if (TPSValue *cell = FScript.RegisterVariable(c->Name(), cls))
             *cell = Wrap(c);
     }
+    RouteEvents(form);
+}
+
+void TScriptBinding::BindFormComponents(TForm *form)
+{
+    if (!form)
+        return;
+    const QHash<QString, pscript::Symbol> &symbols = FScript.engine()->system;
+    auto bind = [&](const QString &name, TComponent *c) {
+        auto it = symbols.constFind(name.toUpper());
+        if (it != symbols.constEnd() && it->k == pscript::SymK::Var && it->loc.cell && it->type
+            && it->type->k == pscript::TK::Class && !ScriptClassName(c).isEmpty())
+            *it->loc.cell = Wrap(c);
+    };
+    bind(QStringLiteral("Self"), form);
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (!form->Components(i)->Name().isEmpty())
+            bind(form->Components(i)->Name(), form->Components(i));
+    RouteEvents(form);
+}
+
+void TScriptBinding::RouteEvents(TForm *form)
+{
     form->SetEventSink([this](TComponent *sender, const QString &event, const QString &handler, QVariantList *args) {
         return DispatchEvent(sender, event, handler, args);
     });

@@ -33,6 +33,13 @@ public:
     // the script: a handler assigned by the script first, else the routine
     // named in form text.
     void DeclareFormComponents(TForm *form);
+    // Binds the variables declared for a form (Self and the components, by
+    // name without case) to this form's objects and routes its events:
+    // the same form text built again after the script compiled.
+    void BindFormComponents(TForm *form);
+    // Routes the events of a form to the script without declaring anything
+    // (a form the script loads while it runs).
+    void RouteEvents(TForm *form);
     // Run-time errors of event handlers (the text of the script's error).
     std::function<void(const QString &)> OnError;
 

@@ -179,10 +179,8 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
          [w, S](TPSCallArgs &a) { a.SetResult(S(w->GetVariable(a.Str(0)))); }},
         {"procedure SetVariable(const aName:string; const aValue:string);",
          [w](TPSCallArgs &a) { w->SetVariable(a.Str(0), a.Str(1)); }},
-        // Actions come with the form classes; until then nothing is an action.
-        {"function ActionEnabled(Sender:TObject):Boolean;", [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(false)); }},
-        {"function ActionUpdate(Sender:TObject):Boolean;", [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(false)); }},
-        {"function ActionExecute(Sender:TObject):Boolean;", [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(false)); }},
+        // The declarations that need the component classes (property paths,
+        // actions, LoadDFMForm, colours) come with them (IScriptFormFactory).
         {"function RGB(r, g, b: Byte): COLORREF;",
          [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(a.Int(0) + a.Int(1) * 256 + a.Int(2) * 65536)); }},
         {"function DateTimeToDEF_DateTimeFormat(DT:TDateTime):string;",

@@ -9,8 +9,8 @@ IScriptFormFactory *GFormFactory = nullptr;
 IScriptFormFactory *ScriptFormFactory() { return GFormFactory; }
 void SetScriptFormFactory(IScriptFormFactory *factory) { GFormFactory = factory; }
 
-// The form classes are not part of this program yet: every script that
-// comes with form text fails here with this text.
+// A program without the form classes: every script that comes with form
+// text fails with this text.
 QString FormsNotAvailableText()
 {
     return QStringLiteral("Forms are not available in this version of the host.");

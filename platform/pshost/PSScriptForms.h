@@ -3,6 +3,7 @@
 // builds its form from form text through the factory set here, declares
 // the form's components to the compiler and binds them before a run.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace pscript { class TPSScript; }
@@ -23,17 +24,42 @@ public:
     // DeclareFormComponents: Self and one variable per component of a class
     // the compiler knows (named as the component).
     virtual void DeclareFormComponents(pscript::TPSScript &engine) = 0;
-    // Binds Self and the component variables for a run.
+    // Binds Self and the component variables for a run (names compared
+    // without case), and routes the form's events to the script.
     virtual void BindFormComponents(pscript::TPSScript &engine) = 0;
+    // Once the script has compiled: the error of every event handler named
+    // in form text that the script lacks.
+    virtual QStringList CheckEventHandlers(pscript::TPSScript &engine) = 0;
+};
+
+// The form classes as one wrapper's engine knows them. Created with the
+// wrapper (before its first compile) and freed before its engine.
+class IScriptFormClasses
+{
+public:
+    virtual ~IScriptFormClasses() = default;
+    // The variables of the application: Application, Screen, and MainForm
+    // when the application has a main form; called before each compile.
+    virtual void DeclareVariables(pscript::TPSScript &engine) = 0;
+    // Binds those variables before a run or call.
+    virtual void BindVariables(pscript::TPSScript &engine) = 0;
+    // Builds the script's form from form text; on failure gives null and
+    // the message (without the "[DFM Error]: " prefix).
+    virtual std::unique_ptr<IScriptForm> BuildForm(const QString &dfmText, QString &error) = 0;
 };
 
 class IScriptFormFactory
 {
 public:
     virtual ~IScriptFormFactory() = default;
-    // Builds a form from form text; on failure gives null and the message.
-    virtual std::unique_ptr<IScriptForm> BuildForm(const QString &dfmText, TPascalScriptWrapper &wrapper,
-                                                   QString &error) = 0;
+    // Registers the classes and the host declarations that need them with
+    // the wrapper's engine.
+    virtual std::unique_ptr<IScriptFormClasses> CreateClasses(TPascalScriptWrapper &wrapper,
+                                                               pscript::TPSScript &engine) = 0;
+    // The declaration strings registered with the classes, in order.
+    virtual QStringList Declarations() const = 0;
+    // Whether the application has a main form (the message loop runs for it).
+    virtual bool HasMainForm() const = 0;
 };
 
 // The process's form builder; null until the form classes are linked in.

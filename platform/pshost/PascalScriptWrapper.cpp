@@ -63,6 +63,8 @@ TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript:
     *FIsCalled = TPSValue::Bool(false);
     *FIsEmbedded = TPSValue::Bool(false);
     RegisterHostDeclarations(*this, *FEngine);
+    if (IScriptFormFactory *factory = ScriptFormFactory())
+        FFormClasses = factory->CreateClasses(*this, *FEngine);
     FEngine->SetOnWrite([this](const QString &s) { Write(s); });
     FEngine->SetOnRead([this](QString &s, bool line) {
         if (line)
@@ -156,18 +158,26 @@ void TPascalScriptWrapper::Register()
         OnExecImportEarly(*this, *FEngine);
 }
 
-bool TPascalScriptWrapper::BuildForm(QString &dfmError)
+bool TPascalScriptWrapper::BuildForm(QString &dfmError, bool declare)
 {
     FForm.reset();
-    IScriptFormFactory *factory = ScriptFormFactory();
-    if (!factory) {
+    if (!FFormClasses) {
         dfmError = FormsNotAvailableText();
         return false;
     }
-    FForm = factory->BuildForm(FDfmText, *this, dfmError);
-    if (FForm)
+    FForm = FFormClasses->BuildForm(FDfmText, dfmError);
+    if (!FForm)
+        return false;
+    if (declare) {
         FForm->DeclareFormComponents(*FEngine);
-    return FForm != nullptr;
+        return true;
+    }
+    const QStringList missing = FForm->CheckEventHandlers(*FEngine);
+    if (missing.isEmpty())
+        return true;
+    dfmError = missing.join(kCrLf + QStringLiteral("[DFM Error]: "));
+    FForm.reset();
+    return false;
 }
 
 void TPascalScriptWrapper::FreeForm(bool ignoreErrors)
@@ -199,6 +209,8 @@ bool TPascalScriptWrapper::Compile(bool keepForm)
     QString dfmError;
     bool ok = false;
     auto compile = [this] {
+        if (FFormClasses)
+            FFormClasses->DeclareVariables(*FEngine);
         return FEngine->Compile(
             FScriptText, MainFileName, Defines,
             [this](const QString &name, const QString &, QString &text, QString &resolved) {
@@ -210,8 +222,16 @@ bool TPascalScriptWrapper::Compile(bool keepForm)
     };
     try {
         if (FUseForm && !FDfmText.isEmpty()) {
-            BuildForm(dfmError);
+            BuildForm(dfmError, true);
             ok = compile();
+            // The routines named in form text must exist once compiled.
+            if (ok && FForm) {
+                const QStringList missing = FForm->CheckEventHandlers(*FEngine);
+                if (!missing.isEmpty()) {
+                    dfmError = missing.join(kCrLf + QStringLiteral("[DFM Error]: "));
+                    ok = false;
+                }
+            }
             if (!ok || !keepForm)
                 FreeForm(true);
         } else {
@@ -260,7 +280,7 @@ bool TPascalScriptWrapper::Execute()
     if (FUseForm && !FDfmText.isEmpty()) {
         if (!Compiled)
             ok = Compile(true);
-        if (ok && !FForm && !BuildForm(dfmError)) {
+        if (ok && !FForm && !BuildForm(dfmError, false)) {
             ErrorText = QStringLiteral("[DFM Error]: ") + dfmError;
             ok = false;
         }
@@ -339,6 +359,8 @@ void TPascalScriptWrapper::BindHostVariables()
     *FEngineCell = FEngineObject;
     *FScriptVarsCell = FScriptVars;
     *FHInstance = TPSValue::Int(0);
+    if (FFormClasses)
+        FFormClasses->BindVariables(*FEngine);
     if (FForm)
         FForm->BindFormComponents(*FEngine);
     if (OnExecuteExt)

@@ -103,13 +103,17 @@ private:
     void BindHostVariables();
     bool NeedFile(const QString &name, QString &text, QString &resolved);
     bool Directive(const QString &name, const QString &param, int row, int col, QString &error);
-    bool BuildForm(QString &dfmError);
+    // declare: before compiling (the components become variables);
+    // otherwise the compiled script's handlers are checked.
+    bool BuildForm(QString &dfmError, bool declare);
     void FreeForm(bool ignoreErrors);
     QString RunErrorEntry() const;
     bool CallAny(const QString &name, std::vector<pscript::TPSValue> &values, pscript::TPSValue &result);
     QString PromptText(bool line) const;
 
     std::unique_ptr<pscript::TPSScript> FEngine;
+    // Freed in this order: the form, the form classes, the engine.
+    std::unique_ptr<IScriptFormClasses> FFormClasses;
     std::unique_ptr<IScriptForm> FForm;
     bool FUseForm = true;
     QString FDfmText;

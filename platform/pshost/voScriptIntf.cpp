@@ -2,11 +2,13 @@
 
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PSHostPrompts.h"
+#include "platform/pshost/PSResources.h"
 #include "util/CodePageUtils.h"
 #include "util/FileUtilsEx.h"
 #include "util/NameCompare.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -55,6 +57,29 @@ QString FileText(const QString &path)
 }
 
 bool IsRegularFile(const QString &path) { return QFileInfo(path).isFile(); }
+
+// Form text: a binary form (with or without its resource header) is kept
+// byte for byte as Latin-1, text forms are decoded like scripts.
+QString FormText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("TPF0") || bytes.startsWith("\xFF\x0A"))
+        return QString::fromLatin1(bytes);
+    return DecodeScriptBytes(bytes);
+}
+
+QString FormFileText(const QString &path)
+{
+    QFile file(QFileInfo(path).canonicalFilePath());
+    if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly))
+        return QString();
+    return FormText(file.readAll());
+}
+
+QString FormResourceText(const QString &name)
+{
+    const TResourceEntry *entry = FindRawResource(name);
+    return entry ? FormText(ReadRawResource(*entry)) : QString();
+}
 
 } // namespace
 
@@ -246,7 +271,7 @@ bool TvoScriptIntf::RunScript(const QString &fileName, TPascalScriptWrapper &w, 
         w.SetUseForm(false);
         const QString formName = FindFormFile(fileName, true);
         if (!formName.isEmpty())
-            form = ResourceText(formName);
+            form = FormResourceText(formName);
     } else if (!code) {
         w.MainFileName = fileName;
         const QString variant = LangCode.isEmpty() ? QString() : InsertLangCode(fileName, LangCode);
@@ -254,7 +279,7 @@ bool TvoScriptIntf::RunScript(const QString &fileName, TPascalScriptWrapper &w, 
         w.SetUseForm(false);
         const QString formName = FindFormFile(fileName, false);
         if (!formName.isEmpty())
-            form = FileText(formName);
+            form = FormFileText(formName);
     } else {
         w.MainFileName = ScriptFile;
         text = *code;
@@ -407,12 +432,14 @@ int TvoScriptIntf::Run(IHostShell &shell)
             MainWrapper->SetStdOut(out + ErrorText);
         }
     }
-    if (IScriptForm *form = MainWrapper->Form()) {
-        if (shell.Title() == QFileInfo(g.ProgramPath).completeBaseName())
-            shell.SetTitle(form->Caption());
-        if (MainWrapper->ShowMainForm())
-            shell.RunMessageLoop(*MainWrapper);
-    }
+    IScriptForm *form = MainWrapper->Form();
+    if (form && shell.Title() == QFileInfo(g.ProgramPath).completeBaseName())
+        shell.SetTitle(form->Caption());
+    // The loop runs for the application's main form: the script's own, or
+    // one the script loaded.
+    IScriptFormFactory *forms = ScriptFormFactory();
+    if (MainWrapper->ShowMainForm() && (form || (forms && forms->HasMainForm())))
+        shell.RunMessageLoop(*MainWrapper);
     exitCode = MainWrapper->ExitCode();
     if (!LogFile.isEmpty()) {
         QString error;

@@ -1,3 +1,0 @@
-object Form1: TForm
-  Caption = 'Hello'
-end

@@ -1,0 +1,46 @@
+#pragma once
+// The one QApplication of the script-form tests, with the host's state of
+// a program without resources and the form classes installed.
+#include "platform/pshost/PSHostGlobals.h"
+#include "platform/pshost/PascalScriptWrapper.h"
+#include "platform/pshost/ui/FormHostFunctions.h"
+#include "platform/pshost/ui/ScriptForms.h"
+#include "util/Colors.h"
+
+#include <QApplication>
+
+#include <memory>
+
+inline void ScriptFormsTestApp()
+{
+    static int argc = 1;
+    static char name[] = "test_pshost_ui";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        new QApplication(argc, argv);
+        ResetSystemColors();
+    }
+    pshost::InitHostGlobals(QString());
+    pshost::HostGlobals().Embedded = false;
+    pshost::HostGlobals().KeyText.clear();
+    pshost::InstallScriptForms();
+}
+
+// A wrapper with script and form text, its form kept after the run.
+inline std::unique_ptr<pshost::TPascalScriptWrapper> FormWrapper(const char *script, const char *dfm)
+{
+    ScriptFormsTestApp();
+    auto w = std::make_unique<pshost::TPascalScriptWrapper>();
+    w->FreeFormAfterRun = false;
+    w->SetUseForm(true);
+    w->SetDfmText(QString::fromUtf8(dfm));
+    w->SetScriptText(QString::fromUtf8(script));
+    return w;
+}
+
+template <class T>
+T *FormComponent(const char *form, const char *name)
+{
+    forms::TComponent *f = pshost::FindGlobalComponent(QLatin1String(form));
+    return f ? dynamic_cast<T *>(f->FindComponent(QLatin1String(name))) : nullptr;
+}
