@@ -9,7 +9,7 @@ namespace {
 // The object of a late-bound access; a Variant that holds none raises.
 IDispatchObject* dispatchTarget(Ctx& c, const Value& v) {
   IDispatchObject* d = DispatchOf(v);
-  if (!d) raiseError(c, "EVariantError", QStringLiteral("Invalid variant operation"));
+  if (!d) raiseError(c, "EVariantInvalidOpError", QStringLiteral("Invalid variant operation"));
   return d;
 }
 
