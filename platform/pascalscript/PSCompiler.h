@@ -25,7 +25,7 @@ class Compiler {
 
  private:
   struct Item {
-    enum K { Val, TypeRef, Rout, Method, Prop, Builtin, Unit } k = Val;
+    enum K { Val, TypeRef, Rout, Method, Prop, Builtin, Unit, Late } k = Val;
     Expr* e = nullptr;
     Type* t = nullptr;
     Routine* r = nullptr;
@@ -35,6 +35,9 @@ class Compiler {
     TPSClassInfo* ctorClass = nullptr;
     int hops = -1;
     Pos pos;
+    // Late: the member of a Variant, its index values once lateIndexed.
+    LateCall* late = nullptr;
+    bool lateIndexed = false;
   };
   struct RCtx {
     Routine* r = nullptr;
@@ -98,6 +101,12 @@ class Compiler {
   Expr* ansiToChar(Expr* x);
   Expr* charToAnsi(Expr* x);
  private:
+  // late binding on Variants (PSCompilerLate.cpp)
+  Item lateMember(Expr* base, const QString& name, Pos pos);
+  void lateArgs(LateCall* l, Node* n, size_t first);
+  Stmt* lateAssign(const Item& it, Node* valueNode);
+  bool readOnlyRoot(Node* n);
+
   // built-ins (PSCompilerBuiltins.cpp)
   Expr* builtin(int id, Node* callNode, size_t firstArg, Pos pos);
 

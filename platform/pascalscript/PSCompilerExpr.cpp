@@ -91,6 +91,12 @@ Compiler::Item Compiler::designator(Node* n) {
     case NK::Index: return indexOf(designator(n->kids[0]), n);
     case NK::Call: {
       Item c = designator(n->kids[0]);
+      if (c.k == Item::Late && !c.lateIndexed) {
+        c.late->mode = LateCall::Call;
+        lateArgs(c.late, n, 1);
+        it.e = c.late;
+        return it;
+      }
       switch (c.k) {
         case Item::Rout: it.e = call(c.r, n, 1, nullptr, c.hops, c.ctorClass, n->pos); return it;
         case Item::Method: it.e = call(c.r, n, 1, c.e, -1, nullptr, n->pos); return it;
@@ -167,6 +173,7 @@ Compiler::Item Compiler::memberOf(Item base, const QString& name, Pos pos) {
   }
   Expr* b = finish(base, pos);
   Type* t = b->type;
+  if (t->k == TK::Variant) return lateMember(b, name, pos);
   if (t->k == TK::Record) {
     int idx = t->fieldIndex(name);
     if (idx < 0) error(pos, QStringLiteral("Unknown record field '%1'").arg(name));
@@ -193,6 +200,11 @@ Compiler::Item Compiler::memberOf(Item base, const QString& name, Pos pos) {
 }
 
 Compiler::Item Compiler::indexOf(Item base, Node* n) {
+  if (base.k == Item::Late && !base.lateIndexed) {
+    lateArgs(base.late, n, 1);
+    base.lateIndexed = true;
+    return base;
+  }
   size_t k = 1;
   if (base.k == Item::Prop && !base.prop->indexParams.empty() && base.index.empty()) {
     size_t np = base.prop->indexParams.size();
@@ -270,6 +282,7 @@ Expr* Compiler::finish(Item it, Pos pos) {
       return g;
     }
     case Item::Builtin: return builtin(it.builtin, nullptr, 0, pos);
+    case Item::Late: return it.late;
     case Item::TypeRef: error(pos, QStringLiteral("Expression expected but type '%1' found").arg(it.t->display()));
     case Item::Unit: error(pos, QStringLiteral("Expression expected but unit name found"));
   }

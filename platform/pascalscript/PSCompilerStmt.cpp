@@ -109,6 +109,7 @@ Stmt* Compiler::assign(Node* n) {
   }
   if (!target) {
     Item it = designator(tn);
+    if (it.k == Item::Late) return lateAssign(it, vn);
     if (it.k == Item::Prop) {
       if (it.index.size() != it.prop->indexParams.size())
         error(tn->pos, QStringLiteral("Property '%1' needs an index").arg(it.prop->name));
@@ -175,6 +176,10 @@ Stmt* Compiler::assign(Node* n) {
 Stmt* Compiler::callStmt(Node* n) {
   Item it = designator(n->kids[0]);
   Expr* x = finish(it, n->pos);
+  if (auto* l = dynamic_cast<LateCall*>(x)) {
+    l->mode = LateCall::Statement;  // no result wanted
+    return newStmt<ExprStmt>(e_, x);
+  }
   if (x->type->k == TK::ProcPtr && x->type->sig && !dynamic_cast<CallExpr*>(x)) {
     // "P;" with a procedure variable P calls it, as "P();" does.
     e_.scriptRoutines.push_back(std::make_unique<Routine>());

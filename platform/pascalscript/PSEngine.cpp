@@ -150,7 +150,8 @@ void Engine::installBuiltins() {
       {"EMathError", "Exception"}, {"EInvalidOp", "EMathError"}, {"EZeroDivide", "EMathError"},
       {"EOverflow", "EMathError"}, {"EAccessViolation", "Exception"}, {"EInvalidCast", "Exception"},
       {"EStackOverflow", "Exception"}, {"EVariantError", "Exception"}, {"EVariantTypeCastError", "EVariantError"},
-      {"EVariantOverflowError", "EVariantError"}, {"EListError", "Exception"},
+      {"EVariantOverflowError", "EVariantError"}, {"EVariantDispatchError", "EVariantError"},
+      {"EVariantInvalidOpError", "EVariantError"}, {"EListError", "Exception"},
       {"EStringListError", "EListError"}, {"EInOutError", "Exception"}, {"EFOpenError", "Exception"},
       {"EOutOfMemory", "Exception"}, {"EInvalidArgument", "EMathError"}, {"EOSError", "Exception"},
       {"EArgumentException", "Exception"}, {"EFileNotFoundException", "Exception"}};

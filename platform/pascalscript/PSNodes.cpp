@@ -110,8 +110,9 @@ static bool cmp(int op, const T& x, const T& y) {
 // Text in a Variant: a string, an AnsiString or a character.
 static bool isVariantText(const Value& v) { return v.k == VK::Str || v.k == VK::AStr || v.k == VK::Char; }
 
-[[noreturn]] static void variantCastError(Ctx& c, const QString& to) {
-  raiseError(c, "EVariantTypeCastError", QStringLiteral("Could not convert variant of type (String) into type (%1)").arg(to));
+[[noreturn]] static void variantCastError(Ctx& c, const QString& to, const char* from = "String") {
+  raiseError(c, "EVariantTypeCastError",
+             QStringLiteral("Could not convert variant of type (%1) into type (%2)").arg(QLatin1String(from), to));
 }
 
 // A Variant operand of arithmetic and comparisons with a number: text counts
@@ -146,7 +147,7 @@ static int compareVariants(Ctx& c, const Value& x, const Value& y, int op) {
     bool eq = x.k == y.k;
     return op == OpEq ? eq : op == OpNe ? !eq : false;
   }
-  if (x.k == VK::Obj || y.k == VK::Obj) {
+  if (x.k == VK::Obj || y.k == VK::Obj || x.k == VK::Disp || y.k == VK::Disp) {
     bool eq = x.k == y.k && x.h == y.h;
     return op == OpEq ? eq : op == OpNe ? !eq : false;
   }
@@ -204,15 +205,14 @@ bool Compare::evalBool(Ctx& c) {
   return false;
 }
 
-Value Coerce::eval(Ctx& c) {
-  Value v = a->eval(c);
+Value fromVariant(Ctx& c, Value v, const Type* type) {
   if (type->k == TK::Variant) return v;
-  if (v.k == VK::Empty && type->k != TK::Str && type->k != TK::AStr && a->type->k == TK::Variant) {
+  if (v.k == VK::Disp) variantCastError(c, type->display(), "Dispatch");
+  if (v.k == VK::Empty && type->k != TK::Str && type->k != TK::AStr) {
     if (type->isNumeric() || type->k == TK::Bool)
       raiseError(c, "EVariantError", QStringLiteral("Could not convert variant of type (Empty)"));
   }
-  if (a->type->k == TK::Variant && (type->k == TK::Int || type->k == TK::Float) &&
-      (v.k == VK::Str || v.k == VK::AStr)) {
+  if ((type->k == TK::Int || type->k == TK::Float) && (v.k == VK::Str || v.k == VK::AStr)) {
     const QString s = v.toString();
     int64_t i;
     if (type->k == TK::Int && parseIntText(s, 64, i)) return Value::Int(wrapInt(i, type));
@@ -222,8 +222,14 @@ Value Coerce::eval(Ctx& c) {
     return Value::Int(wrapInt(int64_t(std::llround(d)), type));
   }
   // Variants hold characters as Char: an AnsiChar wanted from one is encoded.
-  if (type->k == TK::AChar && v.k == VK::Char && a->type->k == TK::Variant)
-    return Value::Char(CharToAnsiChar(char16_t(v.i)));
+  if (type->k == TK::AChar && v.k == VK::Char) return Value::Char(CharToAnsiChar(char16_t(v.i)));
+  return coerce(v, type);
+}
+
+Value Coerce::eval(Ctx& c) {
+  Value v = a->eval(c);
+  if (type->k == TK::Variant) return v;
+  if (a->type->k == TK::Variant) return fromVariant(c, std::move(v), type);
   return coerce(v, type);
 }
 
@@ -321,7 +327,7 @@ Value VariantBin::eval(Ctx& c) {
     r.k = VK::Null;
     return r;
   }
-  if (x.k == VK::Empty || y.k == VK::Empty)
+  if (x.k == VK::Empty || y.k == VK::Empty || x.k == VK::Disp || y.k == VK::Disp)
     raiseError(c, "EVariantError", QStringLiteral("Invalid variant operation"));
   if ((op == OpAnd || op == OpOr || op == OpXor) && x.k == VK::Bool && y.k == VK::Bool) {
     bool r = op == OpAnd ? (x.i && y.i) : op == OpOr ? (x.i || y.i) : (x.i != y.i);
@@ -412,19 +418,7 @@ static Value invokeHost(Ctx& c, Routine* rt, Value* args, int n, TPSObject* self
   Value result;
   if (rt->sig->result) result = defaultValue(rt->sig->result);
   TPSCallArgs ca(c.eng, args, n, &result, self);
-  try {
-    rt->host(ca);
-  } catch (ScriptException&) {
-    throw;
-  } catch (StopRequest&) {
-    throw;
-  } catch (EPSError& e) {
-    raiseError(c, e.className.toLatin1().constData(), e.message);
-  } catch (std::bad_alloc&) {
-    throw outOfMemoryError(c);
-  } catch (std::exception& e) {
-    raiseError(c, "Exception", QString::fromLocal8Bit(e.what()));
-  }
+  runHostGuarded(c, [&] { rt->host(ca); });
   if (rt->sig->result) {
     TK k = rt->sig->result->k;
     if (k != TK::Variant && k != TK::Class && k != TK::Record && k != TK::DArray && k != TK::SArray &&

@@ -423,4 +423,25 @@ struct PropGet : Expr {
   Value eval(Ctx& c) override;
 };
 
+// A late-bound member of a Variant (PSDispatch.h): v.Name, v.Name[i],
+// v.Name(a, b), or such a call as a statement. Arguments given as variables
+// (byRef) go in as their values and come back written by the object.
+struct LateCall : Expr {
+  enum Mode {
+    Get,        // v.Name, v.Name[i]: property first, then method
+    Call,       // v.Name(a): method first, then property
+    Statement,  // v.Name(a); v.Name;: method, no result
+  } mode = Get;
+  Expr* base = nullptr;
+  QString name;
+  std::vector<Expr*> args;
+  std::vector<char> byRef;
+  Value eval(Ctx& c) override;
+};
+
+// Converts a Variant's value to the representation of type t, raising as
+// Variant conversions do (text that is no number, Empty as a number, a
+// dispatch object as anything but a Variant).
+Value fromVariant(Ctx& c, Value v, const Type* t);
+
 }  // namespace pscript

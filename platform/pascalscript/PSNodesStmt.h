@@ -92,6 +92,15 @@ struct PropSet : Stmt {
   Flow exec(Ctx& c) override;
 };
 
+// v.Name := x and v.Name[i] := x on a Variant (late bound).
+struct LateSet : Stmt {
+  Expr* base = nullptr;
+  QString name;
+  std::vector<Expr*> index;
+  Expr* value = nullptr;
+  Flow exec(Ctx& c) override;
+};
+
 struct IfStmt : Stmt {
   Expr* cond;
   Stmt* then;

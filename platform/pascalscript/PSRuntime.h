@@ -106,4 +106,25 @@ ScriptException outOfMemoryError(Ctx& c);
 // Calls a script routine with arguments already prepared (value or Ref).
 Value callRoutine(Ctx& c, Routine* r, Value* args, int nargs, Frame* link, TPSObject* self = nullptr);
 
+// Runs host code (a host routine, a late-bound member) and turns what it
+// throws into script exceptions: EPSError into its class, std::bad_alloc
+// into EOutOfMemory, any other std::exception into Exception. Script
+// exceptions and stop requests pass unchanged.
+template <class F>
+inline void runHostGuarded(Ctx& c, F&& f) {
+  try {
+    f();
+  } catch (ScriptException&) {
+    throw;
+  } catch (StopRequest&) {
+    throw;
+  } catch (EPSError& e) {
+    raiseError(c, e.className.toLatin1().constData(), e.message);
+  } catch (std::bad_alloc&) {
+    throw outOfMemoryError(c);
+  } catch (std::exception& e) {
+    raiseError(c, "Exception", QString::fromLocal8Bit(e.what()));
+  }
+}
+
 }  // namespace pscript

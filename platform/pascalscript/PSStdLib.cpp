@@ -326,7 +326,7 @@ void registerStdLib(Engine& e) {
   F("function VarIsEmpty(const V: Variant): Boolean;", [](TPSCallArgs& a) { a.SetResult(Value::Bool(a[0].k == VK::Empty)); });
   F("function VarToStr(const V: Variant): string;", [S](TPSCallArgs& a) { a.SetResult(S(a[0].toString())); });
   F("function VarType(const V: Variant): Integer;", [](TPSCallArgs& a) {
-    static const int codes[] = {0, 1, 20, 5, 11, 8, 258, 256, 12, 12, 8204, 9, 13, 13, 12};
+    static const int codes[] = {0, 1, 20, 5, 11, 8, 258, 256, 12, 12, 8204, 9, 13, 13, 12, 9};
     a.SetResult(Value::Int(codes[int(a[0].k)]));
   });
   F("procedure Abort;", [](TPSCallArgs&) { throw EPSError(QStringLiteral("EAbort"), QStringLiteral("Operation aborted")); });

@@ -28,6 +28,7 @@ enum class VK : uint8_t {
   Proc,    // pointer to a script or host routine (p), nil when p is null
   Method,  // h is a MethodObj (routine and object)
   Ref,     // a reference to another value (var parameters)
+  Disp,    // h is an IDispatchObject (late binding, PSDispatch.h)
 };
 
 struct HeapObj {
@@ -98,7 +99,7 @@ struct Value {
 
   bool isHeap() const {
     return k == VK::Str || k == VK::AStr || k == VK::Set || k == VK::Rec || k == VK::Arr ||
-           k == VK::Obj || k == VK::Method;
+           k == VK::Obj || k == VK::Method || k == VK::Disp;
   }
   void retain() const { if (isHeap() && h) h->rc++; }
   void release() {

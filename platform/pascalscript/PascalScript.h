@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pascalscript/PSCallArgs.h"
+#include "platform/pascalscript/PSDispatch.h"
 #include "platform/pascalscript/PSErrors.h"
 #include "platform/pascalscript/PSPreprocessor.h"
 

@@ -1,6 +1,8 @@
 #include "platform/pshost/voScriptIntf.h"
 
+#include "platform/pascalscript/PSEngine.h"
 #include "platform/pshost/PSHostGlobals.h"
+#include "platform/pshost/PSHostInterface.h"
 #include "platform/pshost/PSHostPrompts.h"
 #include "platform/pshost/PSResources.h"
 #include "util/CodePageUtils.h"
@@ -104,9 +106,10 @@ void TvoScriptIntf::SetHooks(TPascalScriptWrapper &w)
     w.OnCompileExt = [this](TPascalScriptWrapper &, pscript::TPSScript &engine) {
         engine.RegisterVariable(HostInterfaceName, QStringLiteral("Variant"));
     };
-    w.OnExecuteExt = [](TPascalScriptWrapper &, pscript::TPSScript &) {
-        // No automation object of the caller can reach this process, so the
-        // interface variable stays unassigned.
+    w.OnExecuteExt = [this](TPascalScriptWrapper &, pscript::TPSScript &engine) {
+        const pscript::Symbol s = engine.engine()->system.value(HostInterfaceName.toUpper());
+        if (s.k == pscript::SymK::Var && s.loc.cell)
+            *s.loc.cell = HostInterface;
     };
     w.OnGetVariable = [this](TPascalScriptWrapper &wr, const QString &name, QString &value) {
         HostGetVariable(wr, name, value);
@@ -168,14 +171,14 @@ void TvoScriptIntf::ReadKeyList(const QString &keys)
                            ? QLocale::languageToCode(QLocale::system().language(), QLocale::ISO639Part1)
                            : value;
         } else if (name == QLatin1String("host-interface")) {
-            // The number names an object of the calling process, which cannot
-            // be reached from here; only the variable name acts.
+            // The number names an object only when one was lent under it in
+            // this process; one of another process names nothing here.
             const qsizetype comma = value.indexOf(QLatin1Char(','));
             if (comma >= 0) {
                 const QString n = value.mid(comma + 1);
                 HostInterfaceName = n.isEmpty() ? QStringLiteral("HostApp") : n;
             }
-            HostInterface = nullptr;
+            HostInterface = LentHostInterface(value.left(comma).toULongLong());
         } else if (name == QLatin1String("hide-from-taskbar")) {
             HideFromTaskbar = flag(value);
         } else if (name == QLatin1String("conditionals")) {
@@ -319,9 +322,10 @@ void TvoScriptIntf::HostGetVariable(TPascalScriptWrapper &w, const QString &name
         value = LangCode;
     else if (SameName(name, QStringLiteral("HostAppHandle")))
         value = QString::number(HostAppHandle);
-    else if (SameName(name, QStringLiteral("HostParentHandle")) || SameName(name, QStringLiteral("IsKeepAlive"))
-             || SameName(name, QStringLiteral("HostInterface")))
+    else if (SameName(name, QStringLiteral("HostParentHandle")) || SameName(name, QStringLiteral("IsKeepAlive")))
         value = QStringLiteral("0");
+    else if (SameName(name, QStringLiteral("HostInterface")))
+        value = QString::number(HostInterfaceNumber(HostInterface));
     else if (SameName(name, QStringLiteral("HostInterfaceName")))
         value = HostInterfaceName;
     else if (&w != MainWrapper.get()) {

@@ -51,7 +51,9 @@ public:
     bool HideFromTaskbar = false;
     QString LangCode;
     qint32 HostAppHandle = 0;
-    void *HostInterface = nullptr; // no object of another process can be lent here
+    // The dispatch object the scripts reach through the Variant named
+    // HostInterfaceName; unassigned when none is lent (PSHostInterface.h).
+    pscript::TPSValue HostInterface;
     QString HostInterfaceName = QStringLiteral("HostApp");
 
     bool Embedded() const { return FEmbedded; }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/pascalscript/PSDispatch.h"
 #include "platform/pascalscript/PSEngine.h"
 
 using namespace pscript;
@@ -15,6 +16,73 @@ class CounterObj : public TPSObject {
   QString* log = nullptr;
   void Released() override {
     if (log) *log += QStringLiteral("counter released\n");
+  }
+};
+// The object behind late binding in the corpus: a named list of values.
+// Name (read/write), Count (read-only), Items[i] (read/write), Add(x) gives
+// the new count, Child(name) a new object whose Parent is this one,
+// Twice(var x), Swap(var a, var b), SetText(var x; s), Fail(class, text)
+// raises, Describe(...) tells what it got (types and whether each argument
+// came as a variable), Touch logs how it was called.
+class TestDispatch : public TDispatchTable {
+ public:
+  QString name;
+  std::vector<Value> items;
+  Value parent;
+
+  TestDispatch(const QString& n, QString* out) : name(n) {
+    AddProperty(QStringLiteral("Name"), [this](TDispatchArgs& x, Value& r) { x.CheckCount(0, 0); r = Value::Str(name); },
+                [this](TDispatchArgs& x, const Value& v) { x.CheckCount(0, 0); name = v.toString(); });
+    AddProperty(QStringLiteral("Count"), [this](TDispatchArgs&, Value& r) { r = Value::Int(int64_t(items.size())); });
+    AddProperty(QStringLiteral("Parent"), [this](TDispatchArgs&, Value& r) { r = parent; });
+    AddProperty(QStringLiteral("Items"), [this](TDispatchArgs& x, Value& r) { r = items.at(at(x)); },
+                [this](TDispatchArgs& x, const Value& v) { items.at(at(x)) = v; });
+    AddMethod(QStringLiteral("Add"), [this](TDispatchArgs& x, Value* r) {
+      x.CheckCount(1, 1);
+      items.push_back(x[0]);
+      if (r) *r = Value::Int(int64_t(items.size()));
+    });
+    AddMethod(QStringLiteral("Child"), [this, out](TDispatchArgs& x, Value* r) {
+      x.CheckCount(1, 1);
+      auto* c = new TestDispatch(x[0].toString(), out);
+      Value child = DispatchValue(c);
+      rc++;
+      c->parent = DispatchValue(this);
+      if (r) *r = std::move(child);
+    });
+    AddMethod(QStringLiteral("Twice"), [](TDispatchArgs& x, Value*) {
+      x.CheckCount(1, 1);
+      x[0] = x[0].k == VK::Str ? Value::Str(x[0].toString() + x[0].toString()) : Value::Int(x[0].toInt() * 2);
+    });
+    AddMethod(QStringLiteral("Swap"), [](TDispatchArgs& x, Value*) {
+      x.CheckCount(2, 2);
+      std::swap(x[0], x[1]);
+    });
+    AddMethod(QStringLiteral("SetText"), [](TDispatchArgs& x, Value*) {
+      x.CheckCount(2, 2);
+      x[0] = Value::Str(x[1].toString());
+    });
+    AddMethod(QStringLiteral("Fail"), [](TDispatchArgs& x, Value*) -> void { throw EPSError(x[0].toString(), x[1].toString()); });
+    AddMethod(QStringLiteral("Describe"), [](TDispatchArgs& x, Value* r) {
+      static const char* kinds[] = {"Empty", "Null", "Int", "Float", "Bool", "Char", "Str", "AStr", "Set",
+                                    "Rec", "Arr", "Obj", "Proc", "Method", "Ref", "Disp"};
+      QStringList parts;
+      for (int i = 0; i < x.Count(); i++)
+        parts << QStringLiteral("%1%2 %3").arg(x.IsVar(i) ? "var " : "", kinds[int(x[i].k)], x[i].toString());
+      if (r) *r = Value::Str(parts.join(QStringLiteral(", ")));
+    });
+    AddMethod(QStringLiteral("Touch"), [out](TDispatchArgs&, Value* r) {
+      *out += r ? QStringLiteral("touched for a result\n") : QStringLiteral("touched as a statement\n");
+      if (r) *r = Value::Bool(true);
+    });
+  }
+
+ private:
+  size_t at(TDispatchArgs& x) const {
+    x.CheckCount(1, 1);
+    int64_t i = x[0].toInt();
+    if (i < 0 || i >= int64_t(items.size())) throw EPSError(QStringLiteral("ERangeError"), QStringLiteral("Index out of range"));
+    return size_t(i);
   }
 };
 }  // namespace
@@ -57,6 +125,8 @@ void registerCorpusHost(TPSScript& s, CorpusRun& run) {
         *out += QStringLiteral("dialog: %1 (type %2, %3 buttons)\n").arg(a.Str(0)).arg(a.Int(1)).arg(n);
         a.SetResult(Value::Int(1));
       });
+  s.RegisterFunction(QStringLiteral("function CreateTestObject(const Name: string): Variant;"),
+                     [out](TPSCallArgs& a) { a.SetResult(DispatchValue(new TestDispatch(a.Str(0), out))); });
   TPSValue* code = s.RegisterVariable(QStringLiteral("ScriptResult"), QStringLiteral("Integer"));
   s.RegisterVariable(QStringLiteral("ExitCode"), QStringLiteral("Integer"), code);
 

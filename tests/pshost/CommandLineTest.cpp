@@ -111,7 +111,7 @@ TEST(HostCommandLine, SwitchesAndKeys)
         EXPECT_EQ(host.LangCode, x.LangCode);
         EXPECT_EQ(host.HostAppHandle, x.HostApp);
         EXPECT_EQ(host.HostInterfaceName, x.InterfaceName);
-        EXPECT_EQ(host.HostInterface, nullptr);
+        EXPECT_EQ(host.HostInterface.k, pscript::VK::Empty); // nothing is lent in these runs
         EXPECT_EQ(host.Build, x.Build);
         EXPECT_EQ(host.BuildPath, x.BuildPath);
         EXPECT_EQ(host.BuildEncrypt, x.BuildEncrypt);
