@@ -10,14 +10,14 @@
 #include "core/StartUp.h"
 #include "core/UserPrompts.h"
 #include "core/ui/zelDialogs.h"
+#include "editing/ui/About.h"
+#include "platform/dialogs/ui/QtFileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QSplashScreen>
 
 #include <memory>
 
@@ -50,24 +50,6 @@ void InstallExamples()
         if (!QFileInfo::exists(target))
             CopyMissingFiles(source.filePath(name), target);
     }
-}
-
-QPixmap SplashPixmap()
-{
-    QPixmap pm(420, 220);
-    pm.fill(QColor(0x2b, 0x57, 0x9a));
-    QPainter p(&pm);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPointSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 40, 420, 60), Qt::AlignCenter, APP_TITLE.isEmpty() ? AppInfo.ProductName : APP_TITLE);
-    f.setPointSize(10);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(0, 100, 420, 30), Qt::AlignCenter, AppInfo.FileVersion);
-    return pm;
 }
 
 } // namespace
@@ -122,10 +104,14 @@ int ProgramMain(int argc, char *argv[])
     TQtLangFilePrompts langFilePrompts;
     SetLangFilePrompts(&langFilePrompts);
 
-    QSplashScreen splash(SplashPixmap());
+    TQtFileDialogs fileDialogs;
+    SetFileDialogs(&fileDialogs);
+
+    // The about box is the splash window until the main window has started.
+    TfrmRAAbout splash(true);
+    splash.ShowBuildInfo();
     splash.show();
-    splash.showMessage(PG_LOADING_SETTINGS, Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
-    QCoreApplication::processEvents();
+    splash.ShowProgressMessage(PG_LOADING_SETTINGS);
 
 #ifdef ZEL_TRANSLATOR
     SetPromptsApplicationTitle(QStringLiteral("ZEL Translator"));
@@ -137,6 +123,7 @@ int ProgramMain(int argc, char *argv[])
         TfrmZelSuite window(std::move(settings), &splash);
         projectPrompts.Owner = &window;
         langFilePrompts.Owner = &window;
+        fileDialogs.Owner = &window;
         // With -N a second window runs beside the first; only the first
         // one listens.
         window.StartInstanceServer(serverName);
@@ -145,6 +132,7 @@ int ProgramMain(int argc, char *argv[])
         projectPrompts.Owner = nullptr;
         langFilePrompts.Owner = nullptr;
     }
+    SetFileDialogs(nullptr);
     SetLangFilePrompts(nullptr);
     SetProjectPrompts(nullptr);
     SetUserPrompts(nullptr);
