@@ -11,7 +11,6 @@
 #include "core/UserPrompts.h"
 #include "core/ui/zelDialogs.h"
 #include "editing/ui/About.h"
-#include "platform/dialogs/ui/QtFileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +69,29 @@ const char *MainWindowClassName()
 #endif
 }
 
+TProgramDialogs::TProgramDialogs()
+{
+    SetUserPrompts(&QtUserPrompts());
+    SetProjectPrompts(&FProjectPrompts);
+    SetLangFilePrompts(&FLangFilePrompts);
+    SetFileDialogs(&FFileDialogs);
+}
+
+TProgramDialogs::~TProgramDialogs()
+{
+    SetFileDialogs(nullptr);
+    SetLangFilePrompts(nullptr);
+    SetProjectPrompts(nullptr);
+    SetUserPrompts(nullptr);
+}
+
+void TProgramDialogs::SetOwner(QWidget *owner)
+{
+    FProjectPrompts.Owner = owner;
+    FLangFilePrompts.Owner = owner;
+    FFileDialogs.Owner = owner;
+}
+
 int ProgramMain(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -98,14 +120,7 @@ int ProgramMain(int argc, char *argv[])
         InstallTemplates();
     }
 
-    SetUserPrompts(&QtUserPrompts());
-    TQtProjectPrompts projectPrompts;
-    SetProjectPrompts(&projectPrompts);
-    TQtLangFilePrompts langFilePrompts;
-    SetLangFilePrompts(&langFilePrompts);
-
-    TQtFileDialogs fileDialogs;
-    SetFileDialogs(&fileDialogs);
+    TProgramDialogs dialogs;
 
     // The about box is the splash window until the main window has started.
     TfrmRAAbout splash(true);
@@ -121,20 +136,13 @@ int ProgramMain(int argc, char *argv[])
     int result = 0;
     {
         TfrmZelSuite window(std::move(settings), &splash);
-        projectPrompts.Owner = &window;
-        langFilePrompts.Owner = &window;
-        fileDialogs.Owner = &window;
+        dialogs.SetOwner(&window);
         // With -N a second window runs beside the first; only the first
         // one listens.
         window.StartInstanceServer(serverName);
         window.show();
         result = app.exec();
-        projectPrompts.Owner = nullptr;
-        langFilePrompts.Owner = nullptr;
+        dialogs.SetOwner(nullptr);
     }
-    SetFileDialogs(nullptr);
-    SetLangFilePrompts(nullptr);
-    SetProjectPrompts(nullptr);
-    SetUserPrompts(nullptr);
     return result;
 }

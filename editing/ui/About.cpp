@@ -84,7 +84,9 @@ TfrmRAAbout::TfrmRAAbout(bool splash, QWidget *parent) : QDialog(parent), FSplas
     over->addWidget(lbNotice);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lbMessage, 1);
+    bottom->addStretch();
     bottom->addWidget(sbOK);
+    sbOK->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     over->addLayout(bottom);
     for (QLabel *l : {lbProduct, lbBuild, lbNotice, lbMessage}) {
         QPalette lp = l->palette();

@@ -3,8 +3,7 @@
 #include "platform/dialogs/FileDialogs.h"
 
 #include <QPointer>
-
-class QWidget;
+#include <QWidget>
 
 class TQtFileDialogs : public IFileDialogs
 {
