@@ -81,10 +81,10 @@ void TfrmZelSuite::UpdateActions()
     // While a batch runs, nothing may change the items or the project
     // under it (saving stays).
     const bool batch = IsBatchRunning();
-    for (QAction *a : {acNew, acOpen, acSaveAs, acAddFile, acNewFile})
+    for (QAction *a : {acNew, acOpen, acSaveAs, acAddFile, acNewFile, acPropsPRJ})
         a->setEnabled(!batch);
     if (batch) {
-        QList<QAction *> off{acClose, acDelFile};
+        QList<QAction *> off{acClose, acDelFile, acPropsLF};
         if (FItems && FItems->Actions)
             off += FItems->Actions->GridActions() + QList<QAction *>{FItems->Actions->acReplace};
         for (QAction *a : off)

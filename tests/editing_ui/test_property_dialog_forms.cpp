@@ -153,6 +153,34 @@ TEST_F(PropertyFormsTest, OpenProjectShowsFileAndLanguagesReadOnlyAndCancelKeeps
     }
 }
 
+TEST_F(PropertyFormsTest, TranslatorEditionHidesTheSourceSideOptionsAndKeepsTheirValues)
+{
+    TProjectInfo project;
+    project.ConstsFile = "/src/Consts.pas";
+    project.ZipFiles = true;
+    project.ExecAfterSave = "make";
+    for (const bool isNew : {false, true}) {
+        project.FileName = isNew ? QString() : Path("p.zpj");
+        TProjectInfoModel model(project, {}, LCNames);
+        TfrmPRJFile f(model, true);
+        f.show();
+        for (QWidget *w : std::initializer_list<QWidget *>{f.edConstFile, f.sbConstFile, f.cbLCode, f.cbCUtf8,
+                                                           f.mLocations, f.sbAddLoc, f.cbZipOnSave})
+            EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+        EXPECT_FALSE(f.ptMain->isTabVisible(3));
+        EXPECT_EQ(f.cbPlatform->isHidden(), !isNew) << "a new project still chooses its platform";
+        f.ptMain->setCurrentIndex(2);
+        QTest::keyClick(f.btnOK, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(f.ptMain->currentIndex(), 0) << "the hidden page is skipped";
+        TProjectInfo out;
+        TStringList langs;
+        model.Apply(out, langs);
+        EXPECT_EQ(out.ConstsFile, "/src/Consts.pas");
+        EXPECT_TRUE(out.ZipFiles);
+        EXPECT_EQ(out.ExecAfterSave, "make");
+    }
+}
+
 TEST_F(PropertyFormsTest, BrowsingForTheProjectFileAddsTheExtensionAndTheName)
 {
     TScriptedFileDialogs dialogs;
