@@ -122,6 +122,7 @@ TfrmPRJFile::TfrmPRJFile(TProjectInfoModel &model, bool translatorEdition, QWidg
     g->addWidget(edAuthor, 4, 1, 1, 2);
     g->addWidget(lbDescr, 5, 0, Qt::AlignTop);
     g->addWidget(mDescr, 5, 1, 1, 2);
+    g->setColumnStretch(1, 1);
     ptMain->addTab(general, QStringLiteral("General"));
 
     // ---- Languages
@@ -248,6 +249,8 @@ TfrmPRJFile::TfrmPRJFile(TProjectInfoModel &model, bool translatorEdition, QWidg
                            static_cast<QWidget *>(sbLDel), static_cast<QWidget *>(lbLangsAvail),
                            static_cast<QWidget *>(lbLangsAvailTitle)})
             w->hide();
+        g->removeWidget(edFile);
+        g->addWidget(edFile, 1, 1, 1, 2);
         // The project's list takes the available list's place.
         l->removeWidget(lbLangs);
         l->removeWidget(lbLangsTitle);
