@@ -758,6 +758,42 @@ void TLangFileActions::acPropsPRJExecute()
         S.Window().RepaintGrid();
 }
 
+bool TLangFileActions::NewProjectProperties()
+{
+    ILangFilePrompts *prompts = LangFilePrompts();
+    if (!prompts)
+        return false;
+    TStringList langs;
+    GetLangFileList(S, langs);
+    TProjectInfo edited = CurrentProject;
+    if (!prompts->EditProjectInfo(edited, langs))
+        return false;
+    CurrentProject = edited;
+    TErrorList errors;
+    for (int i = 0; i < langs.Count(); ++i)
+        if (S.ColumnOfLangCode(langs.Names(i)) <= 0)
+            CreateLanguageFile(S, langs.Names(i), langs.ValueFromIndex(i), false, false, &errors);
+    S.SetModified(true);
+    S.RecountTagUsage();
+    MarkLangFileGroups(S);
+    if (!S.vstLangFiles.IsValid(S.vstLangFiles.FocusedNode())) {
+        TNodeHandle first = S.vstLangFiles.GetFirst();
+        for (TNodeHandle n = first; n; n = S.vstLangFiles.GetNextSibling(n))
+            if (S.vstLangFiles.IsVisible(n)) {
+                first = n;
+                break;
+            }
+        if (first) {
+            S.vstLangFiles.ClearSelection();
+            S.vstLangFiles.SetSelected(first, true);
+            S.vstLangFiles.SetFocusedNode(first);
+        }
+    }
+    if (!errors.IsEmpty())
+        ShowError(errors.Text());
+    return true;
+}
+
 bool TLangFileActions::acCheckAllLFEnabled() const
 {
     return S.vstLangFiles.VisibleCount() > 0;

@@ -128,6 +128,11 @@ public:
     // The in-place edit of a row's file ID ended with text.
     void vstLangFilesNewText(TNodeHandle row, const QString &text);
     void acPropsPRJExecute();
+    // The New command after NewProject: the properties dialog for the new
+    // project, then a language file for each chosen language without a
+    // column yet, the project marked modified and a language file focused.
+    // False when the dialog was cancelled.
+    bool NewProjectProperties();
     bool acCheckAllLFEnabled() const;
     void acCheckAllLFExecute();
     void acInvCheckLFExecute();

@@ -22,8 +22,9 @@ public:
     virtual bool SaveLangFile(const QString &title, const QString &folder, QString &fileName) = 0;
     // The language-file properties dialog; true when OK was pressed.
     virtual bool EditLangFileInfo(TLangFileInfo &info, bool isNew) = 0;
-    // The project properties dialog with the project's code=name list.
-    virtual bool EditProjectInfo(TProjectInfo &project, const TStringList &langList) = 0;
+    // The project properties dialog with the project's code=name list; for
+    // a new project (no file name) langList gets the chosen languages.
+    virtual bool EditProjectInfo(TProjectInfo &project, TStringList &langList) = 0;
 };
 
 // The prompts in use (none at start: every dialog is then cancelled).
@@ -45,7 +46,7 @@ public:
     std::deque<TFileAnswer> SaveAnswers;
     // Each edits the record and returns whether OK was pressed.
     std::deque<std::function<bool(TLangFileInfo &, bool)>> LangFileAnswers;
-    std::deque<std::function<bool(TProjectInfo &, const TStringList &)>> ProjectAnswers;
+    std::deque<std::function<bool(TProjectInfo &, TStringList &)>> ProjectAnswers;
     QStringList Asked; // "open|title|folder", "save|title|folder|name", "file|new", "project"
 
     bool OpenLangFiles(const QString &title, const QString &folder, QStringList &fileNames) override
@@ -79,7 +80,7 @@ public:
         LangFileAnswers.pop_front();
         return f(info, isNew);
     }
-    bool EditProjectInfo(TProjectInfo &project, const TStringList &langList) override
+    bool EditProjectInfo(TProjectInfo &project, TStringList &langList) override
     {
         Asked << QStringLiteral("project");
         if (ProjectAnswers.empty())

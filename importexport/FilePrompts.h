@@ -3,6 +3,8 @@
 // behind one replaceable interface: the program installs Qt dialogs, tests
 // a scripted answer. Dialog filters are written as pairs
 // "description|masks|description|masks" (masks separated by ";").
+#include "platform/dialogs/FileDialogs.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,13 +21,8 @@ public:
     virtual bool BrowseForFolder(const QString &title, QString &folder) = 0;
 };
 
-// "Forms|*.dfm;*.lfm|All files|*.*" -> {"Forms (*.dfm *.lfm)", "All files (*)"}.
-QStringList DialogFilterToNameFilters(const QString &filter);
-// The descriptions and the masks of the pairs of a filter.
-QStringList DialogFilterDescriptions(const QString &filter);
-QStringList DialogFilterMasks(const QString &filter);
-// The masks of the pair whose description is description (exact), else empty.
-QString GetFilterMask(const QString &filter, const QString &description);
+// The filter helpers (DialogFilterToNameFilters, ...) come with
+// platform/dialogs/FileDialogs.h.
 
 // Answers from fields, for tests.
 class TScriptedFileDialogPrompts : public IFileDialogPrompts

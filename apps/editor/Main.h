@@ -152,7 +152,8 @@ public:
     QAction *acOpenPrj = nullptr, *acAddPrj = nullptr, *acAddPrjCurr = nullptr, *acAddPrjFld = nullptr,
             *acRenPrj = nullptr, *acDelPrj = nullptr, *acMovePrjUp = nullptr, *acMovePrjDn = nullptr,
             *acMovePrjLeft = nullptr, *acMovePrjRight = nullptr;
-    QAction *acAddFile = nullptr, *acNewFile = nullptr, *acDelFile = nullptr;
+    QAction *acAddFile = nullptr, *acNewFile = nullptr, *acDelFile = nullptr, *acPropsLF = nullptr,
+            *acPropsPRJ = nullptr;
     QAction *miOpenLast = nullptr, *miNavigFocusOnly = nullptr, *miEditOnType = nullptr, *miSaveUtf8 = nullptr,
             *miSaveByIDs = nullptr, *miSetImportedTag = nullptr, *miImportOnlyToTranslate = nullptr,
             *miSolveUnknownProps = nullptr, *miAddMissingProps = nullptr, *miNotifySrcMods = nullptr,
@@ -183,6 +184,8 @@ private:
     void CreateItems();
     void HideEditorCommands();
     void ConnectTagsAndLibs();
+    // The property dialogs, the about box (MainWindowDialogs.cpp).
+    void ConnectDialogs();
     // The tag-assignment sub-menu for the grid's focused cell.
     void BuildTagAssignMenu(QMenu *menu);
     void ConnectProjectsList();

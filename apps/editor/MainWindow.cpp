@@ -105,6 +105,7 @@ TfrmZelSuite::TfrmZelSuite(std::unique_ptr<TSettingsFile> settings, QWidget *spl
     FEditing->CreateWidgets();
     FTranslate->CreatePanel();
     ConnectTagsAndLibs();
+    ConnectDialogs();
 #ifdef ZEL_TRANSLATOR
     HideEditorCommands();
 #endif
@@ -177,6 +178,8 @@ void TfrmZelSuite::CreateActions()
     acAddFile = MakeAction(this, "acAddFile", tr("Add language files..."), tr("Add language files"));
     acNewFile = MakeAction(this, "acNewFile", tr("New language file..."), tr("New language file"));
     acDelFile = MakeAction(this, "acDelFile", tr("Remove language file"), tr("Remove the language file"));
+    acPropsLF = MakeAction(this, "acPropsLF", tr("Language file properties..."), tr("Properties of the language file"));
+    acPropsPRJ = MakeAction(this, "acPropsPRJ", tr("Project properties..."), tr("Properties of the project"));
 
     miOpenLast = MakeOption(this, "miOpenLast", tr("Open last project at start"));
     miNavigFocusOnly = MakeOption(this, "miNavigFocusOnly", tr("Navigator only focuses items"));
@@ -194,7 +197,7 @@ void TfrmZelSuite::CreateActions()
     acHelpTOC = MakeAction(this, "acHelpTOC", tr("&Contents"), tr("Show the help"), QStringLiteral("F1"));
     acWebPage = MakeAction(this, "acWebPage", tr("&Web page"), QStringLiteral(ZEL_WEB_PAGE));
     acWebPage->setEnabled(!QStringLiteral(ZEL_WEB_PAGE).isEmpty());
-    acAbout = Later(this, "acAbout", tr("&About..."));
+    acAbout = MakeAction(this, "acAbout", tr("&About..."));
 }
 
 void TfrmZelSuite::CreateMenus()
@@ -237,6 +240,7 @@ void TfrmZelSuite::CreateMenus()
     miProject->addAction(acAddFile);
     miProject->addAction(acNewFile);
     miProject->addAction(acDelFile);
+    miProject->addAction(acPropsLF);
     miProject->addSeparator();
 #ifndef ZEL_TRANSLATOR
     miProject->addAction(FSources->acAddVCL);
@@ -246,7 +250,7 @@ void TfrmZelSuite::CreateMenus()
 #endif
     miProject->addAction(exportActions.acLibAddConst);
     miProject->addAction(exportActions.acLibAddMess);
-    miProject->addAction(Later(this, "acPropsPRJ", tr("Project properties...")));
+    miProject->addAction(acPropsPRJ);
 
     for (QMenu *menu : {miFile, miProject})
         connect(menu, &QMenu::aboutToShow, this, [this, exportActions] { UpdateExportActions(exportActions, *FState); });

@@ -12,6 +12,7 @@
 #include "core/LangFileList.h"
 #include "core/MainState.h"
 #include "editing/ui/ItemCommandActions.h"
+#include "editing/ui/ItemsGrid.h"
 #include "core/ProjectPrompts.h"
 #include "core/ProjectsList.h"
 #include "core/UserPrompts.h"
@@ -28,10 +29,18 @@ void TfrmZelSuite::acNewExecute()
 {
     if (!FState->NewProject())
         return;
-    // The project properties dialog comes with the item editing; the new
-    // project starts empty.
-    FState->RecountTagUsage();
-    MarkLangFileGroups(*FState);
+    // The properties dialog chooses the file and the languages.
+    if (!TLangFileActions(*FState).NewProjectProperties()) {
+        UpdateActions();
+        return;
+    }
+    if (FState->vstLangs.Header().Count() < 2) {
+        vstLangs->viewport()->update();
+    } else {
+        FState->vstLangs.SetFocusedColumn(1);
+        vstLangs->setFocus();
+    }
+    UpdateMainCaption();
     FState->FireAppEvent(QStringLiteral("OnAfterOpen"), QString());
     UpdateActions();
 }
@@ -54,6 +63,7 @@ void TfrmZelSuite::UpdateActions()
     for (QAction *a : {acDelPrj, acMovePrjUp, acMovePrjDn, acMovePrjLeft, acMovePrjRight})
         a->setEnabled(s.vstProjects.IsValid(focused));
     acDelFile->setEnabled(TLangFileActions(s).acDelFileEnabled());
+    acPropsLF->setEnabled(TLangFileActions(s).acPropsLFEnabled());
     if (FItems && FItems->Actions) {
         TItemCommandActions &ia = *FItems->Actions;
         ia.UpdateActions();
@@ -71,13 +81,13 @@ void TfrmZelSuite::UpdateActions()
     // While a batch runs, nothing may change the items or the project
     // under it (saving stays).
     const bool batch = IsBatchRunning();
-    for (QAction *a : {acNew, acOpen, acSaveAs, acAddFile, acNewFile})
+    for (QAction *a : {acNew, acOpen, acSaveAs, acAddFile, acNewFile, acPropsPRJ})
         a->setEnabled(!batch);
     if (FEditing && FEditing->agbAddLang)
         for (QAction *a : {FEditing->agbAddLang, FEditing->miAddLang})
             a->setEnabled(!batch);
     if (batch) {
-        QList<QAction *> off{acClose, acDelFile};
+        QList<QAction *> off{acClose, acDelFile, acPropsLF};
         if (FItems && FItems->Actions)
             off += FItems->Actions->GridActions() + QList<QAction *>{FItems->Actions->acReplace};
         for (QAction *a : off)

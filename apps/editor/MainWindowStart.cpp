@@ -67,8 +67,9 @@ void TfrmZelSuite::TimerStartTimer()
                 const QString demo = AppSettings.Folders.ExamplesFolder + QStringLiteral("Demo/Demo.zpj");
                 if (!FSettings->Ini().SectionExists(settingsfile::kGlobal) && QFileInfo(demo).isFile())
                     FState->OpenProject(demo);
-                else if (!FRecent.isEmpty() || FState->vstProjects.TotalCount() > 0)
-                    FState->NewProject();
+                else if (!FRecent.isEmpty() || FState->vstProjects.TotalCount() > 0 ||
+                         qEnvironmentVariableIsSet("ZEL_QUIT_AFTER_START"))
+                    FState->NewProject(); // an unattended start asks nothing
                 else
                     acNewExecute();
             }

@@ -10,14 +10,13 @@
 #include "core/StartUp.h"
 #include "core/UserPrompts.h"
 #include "core/ui/zelDialogs.h"
+#include "editing/ui/About.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QSplashScreen>
 
 #include <memory>
 
@@ -52,24 +51,6 @@ void InstallExamples()
     }
 }
 
-QPixmap SplashPixmap()
-{
-    QPixmap pm(420, 220);
-    pm.fill(QColor(0x2b, 0x57, 0x9a));
-    QPainter p(&pm);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPointSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 40, 420, 60), Qt::AlignCenter, APP_TITLE.isEmpty() ? AppInfo.ProductName : APP_TITLE);
-    f.setPointSize(10);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(0, 100, 420, 30), Qt::AlignCenter, AppInfo.FileVersion);
-    return pm;
-}
-
 } // namespace
 
 void InstallTemplates()
@@ -86,6 +67,29 @@ const char *MainWindowClassName()
 #else
     return "TfrmZelSuite";
 #endif
+}
+
+TProgramDialogs::TProgramDialogs()
+{
+    SetUserPrompts(&QtUserPrompts());
+    SetProjectPrompts(&FProjectPrompts);
+    SetLangFilePrompts(&FLangFilePrompts);
+    SetFileDialogs(&FFileDialogs);
+}
+
+TProgramDialogs::~TProgramDialogs()
+{
+    SetFileDialogs(nullptr);
+    SetLangFilePrompts(nullptr);
+    SetProjectPrompts(nullptr);
+    SetUserPrompts(nullptr);
+}
+
+void TProgramDialogs::SetOwner(QWidget *owner)
+{
+    FProjectPrompts.Owner = owner;
+    FLangFilePrompts.Owner = owner;
+    FFileDialogs.Owner = owner;
 }
 
 int ProgramMain(int argc, char *argv[])
@@ -116,16 +120,13 @@ int ProgramMain(int argc, char *argv[])
         InstallTemplates();
     }
 
-    SetUserPrompts(&QtUserPrompts());
-    TQtProjectPrompts projectPrompts;
-    SetProjectPrompts(&projectPrompts);
-    TQtLangFilePrompts langFilePrompts;
-    SetLangFilePrompts(&langFilePrompts);
+    TProgramDialogs dialogs;
 
-    QSplashScreen splash(SplashPixmap());
+    // The about box is the splash window until the main window has started.
+    TfrmRAAbout splash(true);
+    splash.ShowBuildInfo();
     splash.show();
-    splash.showMessage(PG_LOADING_SETTINGS, Qt::AlignBottom | Qt::AlignHCenter, Qt::white);
-    QCoreApplication::processEvents();
+    splash.ShowProgressMessage(PG_LOADING_SETTINGS);
 
 #ifdef ZEL_TRANSLATOR
     SetPromptsApplicationTitle(QStringLiteral("ZEL Translator"));
@@ -135,18 +136,13 @@ int ProgramMain(int argc, char *argv[])
     int result = 0;
     {
         TfrmZelSuite window(std::move(settings), &splash);
-        projectPrompts.Owner = &window;
-        langFilePrompts.Owner = &window;
+        dialogs.SetOwner(&window);
         // With -N a second window runs beside the first; only the first
         // one listens.
         window.StartInstanceServer(serverName);
         window.show();
         result = app.exec();
-        projectPrompts.Owner = nullptr;
-        langFilePrompts.Owner = nullptr;
+        dialogs.SetOwner(nullptr);
     }
-    SetLangFilePrompts(nullptr);
-    SetProjectPrompts(nullptr);
-    SetUserPrompts(nullptr);
     return result;
 }

@@ -2,17 +2,15 @@
 
 #include "core/GlobalUtils.h"
 #include "core/LangConsts.h"
+#include "editing/DataModule.h"
+#include "editing/ui/PRJFile.h"
+#include "editing/ui/ZELFile.h"
 
-#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 QString NextFolder;
@@ -38,7 +36,7 @@ void SetProjectDialogsFolder(const QString &folder)
 
 QString ProjectFilesFilter()
 {
-    return QStringLiteral("Project files (*.zpj)|*.zpj|") + FF_ALL_FILES;
+    return ProjectFileFilter();
 }
 
 QString QtFileFilter(const QString &filter)
@@ -114,43 +112,14 @@ bool TQtLangFilePrompts::SaveLangFile(const QString &title, const QString &folde
 
 bool TQtLangFilePrompts::EditLangFileInfo(TLangFileInfo &info, bool isNew)
 {
-    QDialog d(Owner);
-    d.setObjectName(QStringLiteral("frmLangFileInfo"));
-    d.setWindowTitle(isNew ? QObject::tr("New language file") : QObject::tr("Language file"));
-    auto *form = new QFormLayout(&d);
-    auto field = [&](const char *name, const QString &label, const QString &text) {
-        auto *e = new QLineEdit(text, &d);
-        e->setObjectName(QString::fromLatin1(name));
-        form->addRow(label, e);
-        return e;
-    };
-    QLineEdit *id = field("edFileID", QObject::tr("File ID:"), info.FileID);
-    QLineEdit *code = field("edLangCode", QObject::tr("Language code:"), info.LangCode);
-    QLineEdit *name = field("edLangName", QObject::tr("Language name:"), info.LangName);
-    QLineEdit *author = field("edAuthor", QObject::tr("Author:"), info.Author);
-    QLineEdit *version = field("edVersion", QObject::tr("Version:"), info.Version);
-    QLineEdit *description = field("edDescription", QObject::tr("Description:"), info.Description);
-    auto *rtl = new QCheckBox(QObject::tr("Right to left"), &d);
-    rtl->setObjectName(QStringLiteral("cbRTL"));
-    rtl->setChecked(info.BiDiRTL);
-    form->addRow(rtl);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    // A language file needs its code.
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    auto check = [ok, code] { ok->setEnabled(!code->text().trimmed().isEmpty()); };
-    QObject::connect(code, &QLineEdit::textChanged, &d, check);
-    check();
-    if (d.exec() != QDialog::Accepted)
-        return false;
-    info.FileID = id->text().trimmed();
-    info.LangCode = code->text().trimmed();
-    info.LangName = name->text().trimmed();
-    info.Author = author->text().trimmed();
-    info.Version = version->text().trimmed();
-    info.Description = description->text().trimmed();
-    info.BiDiRTL = rtl->isChecked();
-    return true;
+    return ::EditLangFileInfo(info, isNew);
+}
+
+bool TQtLangFilePrompts::EditProjectInfo(TProjectInfo &project, TStringList &langList)
+{
+#ifdef ZEL_TRANSLATOR
+    return ::EditProjectInfo(project, langList, true);
+#else
+    return ::EditProjectInfo(project, langList, false);
+#endif
 }

@@ -23,10 +23,8 @@ QString ProjectFilesFilter();
 // A filter of "description|mask" pairs as the Qt dialogs take it.
 QString QtFileFilter(const QString &filter);
 
-// The language-file commands' dialogs: file dialogs and a small form for
-// a language file's header (file ID, code, name, author, version,
-// description, right to left). The project properties are not edited
-// here (the command stays disabled).
+// The language-file commands' dialogs: file dialogs, the language-file
+// and the project properties dialogs.
 class TQtLangFilePrompts : public ILangFilePrompts
 {
 public:
@@ -34,7 +32,7 @@ public:
     bool OpenLangFiles(const QString &title, const QString &folder, QStringList &fileNames) override;
     bool SaveLangFile(const QString &title, const QString &folder, QString &fileName) override;
     bool EditLangFileInfo(TLangFileInfo &info, bool isNew) override;
-    bool EditProjectInfo(TProjectInfo &, const TStringList &) override { return false; }
+    bool EditProjectInfo(TProjectInfo &project, TStringList &langList) override;
 };
 
 // "Language files (*.lng;*.lngu)|*.lng;*.lngu|" and all files.

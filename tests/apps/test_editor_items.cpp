@@ -287,11 +287,11 @@ TEST_F(ItemsFixture, LanguageFileDialogNeedsACodeAndWritesTheHeader)
         QWidget *d = QApplication::activeModalWidget();
         if (!d)
             return;
-        auto *ok = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        auto *ok = d->findChild<QPushButton *>("btnOK");
         okWasOff = !ok->isEnabled();
-        d->findChild<QLineEdit *>("edLangCode")->setText("it");
-        d->findChild<QLineEdit *>("edLangName")->setText("Italiano");
-        d->findChild<QCheckBox *>("cbRTL")->setChecked(true);
+        d->findChild<QComboBox *>("cbLC")->setEditText("it");
+        d->findChild<QLineEdit *>("edLName")->setText("Italiano");
+        d->findChild<QCheckBox *>("cbRightToLeft")->setChecked(true);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     ASSERT_TRUE(prompts.EditLangFileInfo(info, true));

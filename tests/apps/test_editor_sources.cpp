@@ -103,7 +103,7 @@ TEST_F(SourcesFixture, ARunningBatchTurnsOffTheCommandsThatChangeItemsOrTheProje
     QAction *save = W->findChild<QAction *>("acSave");
     const QList<QAction *> changing{ia.acInsert, ia.acDelete, ia.acPaste, ia.acReplace,
                                     W->Sources().acImport, W->acAddFile, W->acNew, W->acOpen,
-                                    W->acClose, W->acSaveAs};
+                                    W->acClose, W->acSaveAs, W->acPropsPRJ};
     W->SetModified(true);
     W->UpdateActions();
     for (QAction *a : changing)

@@ -366,6 +366,33 @@ TEST_F(LangFileListFixture, ProjectPropertiesPassNewValuesToFilesThatHadTheOldOn
     EXPECT_EQ(S.vstLangFiles.Data(b)->Author, "Own");
 }
 
+TEST_F(LangFileListFixture, NewProjectMakesAFileForEachChosenLanguage)
+{
+    ClearProjectInfo(&CurrentProject);
+    // Cancelled: nothing changes.
+    EXPECT_FALSE(TLangFileActions(S).NewProjectProperties());
+    EXPECT_EQ(S.vstLangFiles.RootNodeCount(), 0);
+    EXPECT_TRUE(CurrentProject.FileName.isEmpty());
+
+    const QString file = Path("new/App.zpj");
+    FilePrompts.ProjectAnswers.push_back([file](TProjectInfo &p, TStringList &langs) {
+        EXPECT_EQ(langs.Count(), 0) << "a new project starts without languages";
+        p.Title = "App";
+        p.FileName = file;
+        langs.Add("de=Deutsch");
+        langs.Add("he=Hebrew");
+        return true;
+    });
+    ASSERT_TRUE(TLangFileActions(S).NewProjectProperties());
+    EXPECT_EQ(CurrentProject.FileName, file);
+    EXPECT_TRUE(CurrentProject.Modified);
+    EXPECT_TRUE(QFileInfo(Path("new/App.de.lng")).isFile());
+    EXPECT_TRUE(QFileInfo(Path("new/App.he.lng")).isFile());
+    EXPECT_GT(S.ColumnOfLangCode("de"), 0);
+    EXPECT_GT(S.ColumnOfLangCode("he"), 0);
+    EXPECT_TRUE(S.vstLangFiles.IsValid(S.vstLangFiles.FocusedNode())) << "a language file is focused";
+}
+
 TEST_F(LangFileListFixture, DeleteLangFileFiresBeforeWithTheRowAndAfterWithout)
 {
     const TNodeHandle row = Add("ev.de.lng", "[constants]\r\nA=1\r\n");

@@ -1,6 +1,10 @@
-#include "importexport/FilePrompts.h"
+#include "platform/dialogs/FileDialogs.h"
+
+#include <QFileInfo>
 
 namespace {
+
+IFileDialogs *Current = nullptr;
 
 QStringList Parts(const QString &filter)
 {
@@ -8,6 +12,30 @@ QStringList Parts(const QString &filter)
 }
 
 } // namespace
+
+IFileDialogs *SetFileDialogs(IFileDialogs *dialogs)
+{
+    IFileDialogs *previous = Current;
+    Current = dialogs;
+    return previous;
+}
+
+IFileDialogs *FileDialogs()
+{
+    return Current;
+}
+
+bool ExecuteFileDialog(TFileDialog &dialog)
+{
+    return Current && Current->Execute(dialog);
+}
+
+QString WithDefaultExt(const QString &fileName, const QString &defaultExt)
+{
+    if (fileName.isEmpty() || defaultExt.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + u'.' + defaultExt;
+}
 
 QStringList DialogFilterDescriptions(const QString &filter)
 {
@@ -55,4 +83,21 @@ QStringList DialogFilterToNameFilters(const QString &filter)
         out << d[i] + QStringLiteral(" (") + masks.join(u' ') + u')';
     }
     return out;
+}
+
+bool TScriptedFileDialogs::Execute(TFileDialog &dialog)
+{
+    Shown.push_back(dialog);
+    if (Answers.empty())
+        return false;
+    const TAnswer a = Answers.front();
+    Answers.pop_front();
+    if (!a.Ok || a.Files.isEmpty())
+        return false;
+    dialog.Files.clear();
+    for (const QString &f : a.Files)
+        dialog.Files << (dialog.Save ? WithDefaultExt(f, dialog.DefaultExt) : f);
+    dialog.FileName = dialog.Files.front();
+    dialog.FilterIndex = a.FilterIndex;
+    return true;
 }
