@@ -116,19 +116,20 @@ struct TLangItemTextValue
     TTagRefs Tags;        // value tags
 };
 
-// One row of the items grid.
+// One row of the items grid. A large file makes millions of rows: the
+// members are ordered so that the record has no padding.
 struct TLangItem
 {
-    TLangItemKind Kind = likConstant;
     QString ID; // compared without regard to case
     QString SourceValue;
-    TNodeHandle SourceFile; // row of vstVCL
     // Values[i] belongs to grid column i + 1 (column 0 is the ID).
     std::vector<TLangItemTextValue> Values;
+    QString Comment; // plain text with real line breaks
+    TTagRefs RowTags;
+    TNodeHandle SourceFile; // row of vstVCL
     TNodeHandle NavigFormItem; // rows of vstNavig
     TNodeHandle NavigCompItem;
-    TTagRefs RowTags;
-    QString Comment; // plain text with real line breaks
+    TLangItemKind Kind = likConstant;
 };
 
 // One language file of the open project.
