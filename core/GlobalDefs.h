@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 class TMemIniFile;
@@ -116,15 +117,68 @@ struct TLangItemTextValue
     TTagRefs Tags;        // value tags
 };
 
+// A text that most rows leave empty (the source value of a row that no
+// source file fills, the comment): 8 bytes, the text allocated only when
+// it is set. Reads as a const QString &.
+class TRareText
+{
+public:
+    TRareText() = default;
+    TRareText(const TRareText &o) : F(o.F ? new QString(*o.F) : nullptr) {}
+    TRareText(TRareText &&o) noexcept : F(o.F) { o.F = nullptr; }
+    TRareText &operator=(const TRareText &o)
+    {
+        if (this != &o)
+            Set(o.Get());
+        return *this;
+    }
+    TRareText &operator=(TRareText &&o) noexcept
+    {
+        std::swap(F, o.F);
+        return *this;
+    }
+    TRareText &operator=(const QString &s)
+    {
+        Set(s);
+        return *this;
+    }
+    ~TRareText() { delete F; }
+
+    const QString &Get() const { return F ? *F : Empty(); }
+    operator const QString &() const { return Get(); }
+    bool isEmpty() const { return !F || F->isEmpty(); }
+    qsizetype size() const { return F ? F->size() : 0; }
+    void clear()
+    {
+        delete F;
+        F = nullptr;
+    }
+    friend bool operator==(const TRareText &a, const QString &b) { return a.Get() == b; }
+    friend bool operator==(const TRareText &a, const TRareText &b) { return a.Get() == b.Get(); }
+
+private:
+    static const QString &Empty();
+    void Set(const QString &s)
+    {
+        if (s.isEmpty())
+            clear();
+        else if (F)
+            *F = s;
+        else
+            F = new QString(s);
+    }
+    QString *F = nullptr;
+};
+
 // One row of the items grid. A large file makes millions of rows: the
 // members are ordered so that the record has no padding.
 struct TLangItem
 {
     QString ID; // compared without regard to case
-    QString SourceValue;
+    TRareText SourceValue;
     // Values[i] belongs to grid column i + 1 (column 0 is the ID).
     std::vector<TLangItemTextValue> Values;
-    QString Comment; // plain text with real line breaks
+    TRareText Comment; // plain text with real line breaks
     TTagRefs RowTags;
     TNodeHandle SourceFile; // row of vstVCL
     TNodeHandle NavigFormItem; // rows of vstNavig

@@ -48,7 +48,9 @@ void TVTHandleMap::Grow()
 
 void TVTHandleMap::Insert(uint32_t key, TVTNode *node)
 {
-    if ((FCount + 1) * 2 > FSlots.size())
+    // At most three slots in four are used (the handles of one tree are
+    // mostly consecutive, and the multiplicative hash spreads them evenly).
+    if ((FCount + 1) * 4 > FSlots.size() * 3)
         Grow();
     size_t i = Slot(key);
     while (FSlots[i])
