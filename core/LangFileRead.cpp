@@ -6,6 +6,7 @@
 #include "core/MainState.h"
 #include "util/ErrorList.h"
 #include "util/NameCompare.h"
+#include "util/SharedTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -371,13 +372,9 @@ struct TJoined
     char16_t Sep = 0; // 0: A alone
 
     qsizetype Size() const { return Sep ? A.size() + 1 + B.size() : A.size(); }
-    // Into an existing string, which keeps its buffer when it can.
-    void AssignTo(QString &s) const
+    // Size() units into d.
+    void CopyTo(char16_t *d) const
     {
-        s.resize(Size());
-        if (s.isEmpty())
-            return;
-        char16_t *d = reinterpret_cast<char16_t *>(s.data());
         if (!A.isEmpty())
             std::memcpy(d, A.utf16(), size_t(A.size()) * sizeof(char16_t));
         if (Sep) {
@@ -385,6 +382,18 @@ struct TJoined
             if (!B.isEmpty())
                 std::memcpy(d + A.size() + 1, B.utf16(), size_t(B.size()) * sizeof(char16_t));
         }
+    }
+    // Into an existing string, which keeps its buffer when it can.
+    void AssignTo(QString &s) const
+    {
+        s.resize(Size());
+        if (!s.isEmpty())
+            CopyTo(reinterpret_cast<char16_t *>(s.data()));
+    }
+    // A text that shares a block of texts.
+    QString MakeIn(TSharedTexts &texts) const
+    {
+        return texts.Make(Size(), [this](char16_t *d) { CopyTo(d); });
     }
     QString ToString() const
     {
@@ -585,8 +594,9 @@ void FillContent(TParsedLangFile &parsed, TLangFileContent &content)
     content.Entries.reserve(parsed.LineCount);
     // The entries are read once: the bytes of the file can go as they are.
     parsed.Source.ReleaseDecoded = true;
+    TSharedTexts texts;
     parsed.ForEachEntry([&](TLangItemKind kind, const TJoined &id, const TJoined &value) {
-        content.Entries.push_back({kind, id.ToString(), value.ToString()});
+        content.Entries.push_back({kind, id.MakeIn(texts), value.MakeIn(texts)});
     });
 }
 
@@ -681,16 +691,22 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, TErrorList *errors)
         const int column = state.AddLangColumn(info->LangCode, caption, info->BiDiRTL, false);
         const size_t index = size_t(column - 1);
         TItemCacheScope cache(state);
-        QString id; // reused: only a new row keeps (shares) it
+        // The rows' texts share large blocks (a text of its own costs some
+        // 30 bytes more, and a file can make millions).
+        TSharedTexts texts;
+        QString id; // reused for the look-ups
         parsed.ForEachEntry([&](TLangItemKind kind, const TJoined &entryID, const TJoined &value) {
             entryID.AssignTo(id);
-            TLangItem *item = state.Item(state.CacheAddItem(kind, id));
+            TNodeHandle found = state.CacheFindItem(id);
+            if (!found)
+                found = state.CacheAddItem(kind, entryID.MakeIn(texts));
+            TLangItem *item = state.Item(found);
             if (!item)
                 return;
             if (item->Values.size() <= index)
                 item->Values.resize(index + 1);
             TLangItemTextValue &v = item->Values[index];
-            v.Text = value.ToString();
+            v.Text = value.MakeIn(texts);
             v.LangFile = row;
         });
     }

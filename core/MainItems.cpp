@@ -297,9 +297,6 @@ TNodeHandle TMainState::AddItemNode(TLangItemKind kind, const QString &id)
     TLangItem *item = vstLangs.AddChild(NoNode, &row);
     item->Kind = kind;
     item->ID = id;
-    // A buffer that the caller reuses (a file being read) is not kept with
-    // its spare room: millions of rows would carry it.
-    item->ID.squeeze();
     const size_t count = size_t(LangColumnCount());
     item->Values.reserve(std::max(count, size_t(std::max(FReservedColumns, 0))));
     item->Values.resize(count);
