@@ -38,6 +38,12 @@ const std::array<const char *, 3> PlatformNames{"VCL", "FMX", "LCL"};
 
 // ---------------------------------------------------------------- tag lists
 
+const QString &TRareText::Empty()
+{
+    static const QString empty;
+    return empty;
+}
+
 int TTagRefs::IndexOf(TNodeHandle tag) const
 {
     if (!tag)

@@ -10,6 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <new>
+#include <utility>
 #include <vector>
 
 class TMemIniFile;
@@ -116,19 +119,140 @@ struct TLangItemTextValue
     TTagRefs Tags;        // value tags
 };
 
-// One row of the items grid.
+// The values of a row, one per language column, with the operations of
+// std::vector that the grid uses. Many grids have one language: the first
+// value lives in the row itself (capacity 1), so that such a row is one
+// allocation; more values move to an array of their own.
+class TLangItemValues
+{
+public:
+    using value_type = TLangItemTextValue;
+    using iterator = TLangItemTextValue *;
+    using const_iterator = const TLangItemTextValue *;
+
+    TLangItemValues() noexcept {}
+    TLangItemValues(const TLangItemValues &o);
+    TLangItemValues(TLangItemValues &&o) noexcept;
+    TLangItemValues &operator=(const TLangItemValues &o);
+    TLangItemValues &operator=(TLangItemValues &&o) noexcept;
+    TLangItemValues(std::initializer_list<TLangItemTextValue> values)
+    {
+        reserve(values.size());
+        for (const TLangItemTextValue &v : values)
+            push_back(v);
+    }
+    TLangItemValues &operator=(std::initializer_list<TLangItemTextValue> values)
+    {
+        return *this = TLangItemValues(values);
+    }
+    ~TLangItemValues();
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    size_t capacity() const { return FCapacity; }
+    TLangItemTextValue *data() { return FCapacity > 1 ? FHeap : Inline(); }
+    const TLangItemTextValue *data() const { return FCapacity > 1 ? FHeap : Inline(); }
+    TLangItemTextValue &operator[](size_t i) { return data()[i]; }
+    const TLangItemTextValue &operator[](size_t i) const { return data()[i]; }
+    TLangItemTextValue &at(size_t i);
+    const TLangItemTextValue &at(size_t i) const;
+    iterator begin() { return data(); }
+    iterator end() { return data() + FSize; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + FSize; }
+
+    void reserve(size_t count);
+    void resize(size_t count);
+    void push_back(const TLangItemTextValue &v);
+    void push_back(TLangItemTextValue &&v);
+    iterator insert(const_iterator at, TLangItemTextValue v);
+    iterator erase(const_iterator at);
+    void clear() { resize(0); }
+
+private:
+    TLangItemTextValue *Inline() { return std::launder(reinterpret_cast<TLangItemTextValue *>(FInline)); }
+    const TLangItemTextValue *Inline() const
+    {
+        return std::launder(reinterpret_cast<const TLangItemTextValue *>(FInline));
+    }
+    // Moves the values into room for count (more than one).
+    void Regrow(size_t count);
+    void Release();
+    union {
+        alignas(TLangItemTextValue) unsigned char FInline[sizeof(TLangItemTextValue)];
+        TLangItemTextValue *FHeap;
+    };
+    uint32_t FSize = 0;
+    uint32_t FCapacity = 1;
+};
+
+// A text that most rows leave empty (the source value of a row that no
+// source file fills, the comment): 8 bytes, the text allocated only when
+// it is set. Reads as a const QString &.
+class TRareText
+{
+public:
+    TRareText() = default;
+    TRareText(const TRareText &o) : F(o.F ? new QString(*o.F) : nullptr) {}
+    TRareText(TRareText &&o) noexcept : F(o.F) { o.F = nullptr; }
+    TRareText &operator=(const TRareText &o)
+    {
+        if (this != &o)
+            Set(o.Get());
+        return *this;
+    }
+    TRareText &operator=(TRareText &&o) noexcept
+    {
+        std::swap(F, o.F);
+        return *this;
+    }
+    TRareText &operator=(const QString &s)
+    {
+        Set(s);
+        return *this;
+    }
+    ~TRareText() { delete F; }
+
+    const QString &Get() const { return F ? *F : Empty(); }
+    operator const QString &() const { return Get(); }
+    bool isEmpty() const { return !F || F->isEmpty(); }
+    qsizetype size() const { return F ? F->size() : 0; }
+    void clear()
+    {
+        delete F;
+        F = nullptr;
+    }
+    friend bool operator==(const TRareText &a, const QString &b) { return a.Get() == b; }
+    friend bool operator==(const TRareText &a, const TRareText &b) { return a.Get() == b.Get(); }
+
+private:
+    static const QString &Empty();
+    void Set(const QString &s)
+    {
+        if (s.isEmpty())
+            clear();
+        else if (F)
+            *F = s;
+        else
+            F = new QString(s);
+    }
+    QString *F = nullptr;
+};
+
+// One row of the items grid. A large file makes millions of rows: the
+// members are ordered so that the record has no padding.
 struct TLangItem
 {
-    TLangItemKind Kind = likConstant;
     QString ID; // compared without regard to case
-    QString SourceValue;
-    TNodeHandle SourceFile; // row of vstVCL
+    TRareText SourceValue;
     // Values[i] belongs to grid column i + 1 (column 0 is the ID).
-    std::vector<TLangItemTextValue> Values;
+    TLangItemValues Values;
+    TRareText Comment; // plain text with real line breaks
+    TTagRefs RowTags;
+    TNodeHandle SourceFile; // row of vstVCL
     TNodeHandle NavigFormItem; // rows of vstNavig
     TNodeHandle NavigCompItem;
-    TTagRefs RowTags;
-    QString Comment; // plain text with real line breaks
+    TLangItemKind Kind = likConstant;
 };
 
 // One language file of the open project.

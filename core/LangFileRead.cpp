@@ -6,6 +6,7 @@
 #include "core/MainState.h"
 #include "util/ErrorList.h"
 #include "util/NameCompare.h"
+#include "util/SharedTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,9 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace langfiles;
 
@@ -199,21 +203,57 @@ inline TReadLine SplitLine(const char16_t *b, const char16_t *e, const char16_t 
 }
 
 // The text of a language file while it is read: the decoded text, or for
-// UTF-8 the bytes themselves, decoded a stretch at a time when the lines
+// UTF-8 the bytes themselves, decoded a piece at a time when the lines
 // are applied, so that the whole text never lies in memory twice.
 struct TLangFileSource
 {
     QString Text;
     QByteArray Utf8; // set instead of Text for UTF-8
+    // The bytes are read once more at most (the entries applied once):
+    // each piece's memory goes back to the system once it is decoded, so
+    // that the file and what is made of it do not add up.
+    bool ReleaseDecoded = false;
+
+    // At most this many bytes are decoded at once.
+    static constexpr qsizetype PieceSize = 256 * 1024;
 
     bool IsUtf8() const { return !Utf8.isNull(); }
+    // The end of the piece of [begin, end) that starts at begin: after a
+    // line feed (never inside a character nor between CR and LF).
+    qsizetype PieceEnd(qsizetype begin, qsizetype end) const
+    {
+        if (end - begin <= PieceSize)
+            return end;
+        const char *p = Utf8.constData();
+        if (const void *lf = memrchr(p + begin, '\n', size_t(PieceSize)))
+            return static_cast<const char *>(lf) - p + 1;
+        const void *lf = std::memchr(p + begin + PieceSize, '\n', size_t(end - begin - PieceSize));
+        return lf ? static_cast<const char *>(lf) - p + 1 : end;
+    }
     QString Decode(qsizetype begin, qsizetype end) const
     {
         if (end <= begin)
             return QString();
         // A U+FEFF inside the text is text: keep it.
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        return decoder(QByteArrayView(Utf8.constData() + begin, end - begin));
+        QString text = decoder(QByteArrayView(Utf8.constData() + begin, end - begin));
+        if (ReleaseDecoded)
+            ReleasePages(begin, end);
+        return text;
+    }
+
+private:
+    // The whole pages inside bytes [begin, end) are handed back (they read
+    // as zeros afterwards); only while nothing else shares the bytes.
+    void ReleasePages(qsizetype begin, qsizetype end) const
+    {
+        if (!Utf8.isDetached())
+            return;
+        static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t b = (reinterpret_cast<uintptr_t>(Utf8.constData() + begin) + page - 1) & ~(page - 1);
+        const uintptr_t e = reinterpret_cast<uintptr_t>(Utf8.constData() + end) & ~(page - 1);
+        if (e > b)
+            madvise(reinterpret_cast<void *>(b), e - b, MADV_DONTNEED);
     }
 };
 
@@ -247,21 +287,26 @@ struct TReadSection
         }
         // A line handed out stays valid until the next stretch is done (a
         // message ID may wait for its text in the next stretch).
+        // Stretches are decoded in pieces of whole lines; the line numbers
+        // given to each are those of the stretch's first line (unused).
         QString texts[2];
-        int last = 0; // the stretch whose lines were handed out last
-        for (const TTextRange &r : Ranges) {
-            QString &text = texts[last ^ 1];
-            text = source.Decode(r.Begin, r.End);
-            bool any = false;
-            const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-            ForEachTextLine(p, 0, text.size(), r.FirstLine,
-                            [&](int line, const char16_t *b, const char16_t *e, const char16_t *eq) {
-                                any = true;
-                                each(line, b, e, eq);
-                            });
-            if (any)
-                last ^= 1;
-        }
+        int last = 0; // the piece whose lines were handed out last
+        for (const TTextRange &r : Ranges)
+            for (qsizetype from = r.Begin; from < r.End;) {
+                const qsizetype to = source.PieceEnd(from, r.End);
+                QString &text = texts[last ^ 1];
+                text = source.Decode(from, to);
+                from = to;
+                bool any = false;
+                const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+                ForEachTextLine(p, 0, text.size(), r.FirstLine,
+                                [&](int line, const char16_t *b, const char16_t *e, const char16_t *eq) {
+                                    any = true;
+                                    each(line, b, e, eq);
+                                });
+                if (any)
+                    last ^= 1;
+            }
     }
 };
 
@@ -327,13 +372,9 @@ struct TJoined
     char16_t Sep = 0; // 0: A alone
 
     qsizetype Size() const { return Sep ? A.size() + 1 + B.size() : A.size(); }
-    // Into an existing string, which keeps its buffer when it can.
-    void AssignTo(QString &s) const
+    // Size() units into d.
+    void CopyTo(char16_t *d) const
     {
-        s.resize(Size());
-        if (s.isEmpty())
-            return;
-        char16_t *d = reinterpret_cast<char16_t *>(s.data());
         if (!A.isEmpty())
             std::memcpy(d, A.utf16(), size_t(A.size()) * sizeof(char16_t));
         if (Sep) {
@@ -341,6 +382,18 @@ struct TJoined
             if (!B.isEmpty())
                 std::memcpy(d + A.size() + 1, B.utf16(), size_t(B.size()) * sizeof(char16_t));
         }
+    }
+    // Into an existing string, which keeps its buffer when it can.
+    void AssignTo(QString &s) const
+    {
+        s.resize(Size());
+        if (!s.isEmpty())
+            CopyTo(reinterpret_cast<char16_t *>(s.data()));
+    }
+    // A text that shares a block of texts.
+    QString MakeIn(TSharedTexts &texts) const
+    {
+        return texts.Make(Size(), [this](char16_t *d) { CopyTo(d); });
     }
     QString ToString() const
     {
@@ -532,6 +585,23 @@ bool ReadLangFileBytes(const QString &fileName, QByteArray &bytes, TErrorList *e
 
 } // namespace
 
+namespace {
+
+// The header and the entries of a parsed file into content.
+void FillContent(TParsedLangFile &parsed, TLangFileContent &content)
+{
+    ReadHeader(parsed, content);
+    content.Entries.reserve(parsed.LineCount);
+    // The entries are read once: the bytes of the file can go as they are.
+    parsed.Source.ReleaseDecoded = true;
+    TSharedTexts texts;
+    parsed.ForEachEntry([&](TLangItemKind kind, const TJoined &id, const TJoined &value) {
+        content.Entries.push_back({kind, id.MakeIn(texts), value.MakeIn(texts)});
+    });
+}
+
+} // namespace
+
 bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangFileContent &content,
                         TErrorList *errors, bool anyText)
 {
@@ -539,20 +609,21 @@ bool ParseLangFileBytes(const QByteArray &bytes, const QString &fileName, TLangF
     TParsedLangFile parsed;
     if (!ParseLangFile(bytes, fileName, parsed, errors, anyText))
         return false;
-    ReadHeader(parsed, content);
-    content.Entries.reserve(parsed.LineCount);
-    parsed.ForEachEntry([&](TLangItemKind kind, const TJoined &id, const TJoined &value) {
-        content.Entries.push_back({kind, id.ToString(), value.ToString()});
-    });
+    FillContent(parsed, content);
     return true;
 }
 
 bool ReadLangFileContent(const QString &fileName, TLangFileContent &content, TErrorList *errors, bool anyText)
 {
-    QByteArray bytes;
-    if (!ReadLangFileBytes(fileName, bytes, errors))
-        return false;
-    return ParseLangFileBytes(bytes, fileName, content, errors, anyText);
+    content = TLangFileContent();
+    TParsedLangFile parsed;
+    {
+        QByteArray bytes;
+        if (!ReadLangFileBytes(fileName, bytes, errors) || !ParseLangFile(bytes, fileName, parsed, errors, anyText))
+            return false;
+    }
+    FillContent(parsed, content);
+    return true;
 }
 
 bool ReadLangFileHeader(const QString &fileName, TLangFileContent &content, TErrorList *errors, bool anyText)
@@ -607,6 +678,8 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, TErrorList *errors)
     info->Version = header.Version;
     info->Author = header.Author;
     info->Description = header.Description;
+    // The entries are applied once: the bytes of the file can go as they are.
+    parsed.Source.ReleaseDecoded = true;
     {
         TVTUpdateGuard gridUpdate(state.vstLangs);
         TVTUpdateGuard navigUpdate(state.vstNavig);
@@ -618,16 +691,22 @@ bool LoadLangFile(TMainState &state, TNodeHandle row, TErrorList *errors)
         const int column = state.AddLangColumn(info->LangCode, caption, info->BiDiRTL, false);
         const size_t index = size_t(column - 1);
         TItemCacheScope cache(state);
-        QString id; // reused: only a new row keeps (shares) it
+        // The rows' texts share large blocks (a text of its own costs some
+        // 30 bytes more, and a file can make millions).
+        TSharedTexts texts;
+        QString id; // reused for the look-ups
         parsed.ForEachEntry([&](TLangItemKind kind, const TJoined &entryID, const TJoined &value) {
             entryID.AssignTo(id);
-            TLangItem *item = state.Item(state.CacheAddItem(kind, id));
+            TNodeHandle found = state.CacheFindItem(id);
+            if (!found)
+                found = state.CacheAddItem(kind, entryID.MakeIn(texts));
+            TLangItem *item = state.Item(found);
             if (!item)
                 return;
             if (item->Values.size() <= index)
                 item->Values.resize(index + 1);
             TLangItemTextValue &v = item->Values[index];
-            v.Text = value.ToString();
+            v.Text = value.MakeIn(texts);
             v.LangFile = row;
         });
     }

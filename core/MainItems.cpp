@@ -103,6 +103,114 @@ void TItemIDTable::Insert(const QString &id, TNodeHandle row, bool replace)
     FSlots[i] = tag | uint64_t(FEntries.size());
 }
 
+// ---------------------------------------------------------------- row table
+
+uint32_t TItemRowTable::Tag(QStringView id) noexcept
+{
+    uint64_t h = TItemIDTable::Hash(id);
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ull;
+    return uint32_t(h >> 32);
+}
+
+bool TItemRowTable::RowID(TNodeHandle row, QStringView &id) const
+{
+    const TLangItem *item = FRows.Data(row);
+    if (!item)
+        return false;
+    id = item->ID;
+    return true;
+}
+
+void TItemRowTable::Clear(bool release)
+{
+    if (release) {
+        std::vector<uint64_t>().swap(FSlots);
+        std::vector<TNodeHandle>().swap(FEntries);
+        FMask = 0;
+    } else {
+        std::fill(FSlots.begin(), FSlots.end(), 0);
+        FEntries.clear();
+    }
+    FNext = 0;
+}
+
+void TItemRowTable::Reserve(size_t count)
+{
+    FEntries.reserve(count);
+    // At most three slots in four are used.
+    size_t slotCount = 16;
+    while (slotCount * 3 < count * 4)
+        slotCount *= 2;
+    if (slotCount > FSlots.size())
+        Rehash(slotCount);
+}
+
+void TItemRowTable::Rehash(size_t slotCount)
+{
+    std::vector<uint64_t> old(slotCount, 0);
+    old.swap(FSlots);
+    FMask = slotCount - 1;
+    for (uint64_t s : old)
+        if (s) {
+            size_t i = size_t(s >> 32) & FMask;
+            while (FSlots[i])
+                i = (i + 1) & FMask;
+            FSlots[i] = s;
+        }
+}
+
+TNodeHandle TItemRowTable::Find(QStringView id, bool &stale) const
+{
+    stale = false;
+    if (FEntries.empty())
+        return NoNode;
+    QStringView rowID;
+    // Bulk work often looks IDs up in the order they were entered (a file
+    // read back in the order the grid wrote it): try the entry after the
+    // last hit before hashing.
+    if (FNext < FEntries.size() && RowID(FEntries[FNext], rowID) && TItemIDTable::Equal(rowID, id))
+        return FEntries[FNext++];
+    const uint32_t tag = Tag(id);
+    for (size_t i = size_t(tag) & FMask;; i = (i + 1) & FMask) {
+        const uint64_t s = FSlots[i];
+        if (!s)
+            return NoNode;
+        if (uint32_t(s >> 32) != tag)
+            continue;
+        const size_t at = size_t(uint32_t(s)) - 1;
+        if (!RowID(FEntries[at], rowID)) {
+            stale = true;
+            continue;
+        }
+        if (TItemIDTable::Equal(rowID, id)) {
+            FNext = at + 1;
+            return FEntries[at];
+        }
+    }
+}
+
+void TItemRowTable::Insert(QStringView id, TNodeHandle row, bool replace)
+{
+    if ((FEntries.size() + 1) * 4 > FSlots.size() * 3)
+        Rehash(std::max<size_t>(16, FSlots.size() * 2));
+    const uint32_t tag = Tag(id);
+    size_t i = size_t(tag) & FMask;
+    for (; FSlots[i]; i = (i + 1) & FMask) {
+        if (uint32_t(FSlots[i] >> 32) != tag)
+            continue;
+        TNodeHandle &entry = FEntries[size_t(uint32_t(FSlots[i])) - 1];
+        QStringView rowID;
+        if (!RowID(entry, rowID) || !TItemIDTable::Equal(rowID, id))
+            continue;
+        if (replace)
+            entry = row;
+        return;
+    }
+    FEntries.push_back(row);
+    FSlots[i] = (uint64_t(tag) << 32) | uint64_t(FEntries.size());
+}
+
 int TMainState::LangColumnCount() const
 {
     return std::max(0, vstLangs.Header().Count() - 1);
@@ -258,9 +366,10 @@ TNodeHandle TMainState::CacheFindItem(const QString &id) const
 {
     if (!FItemCacheReady)
         return FindItemByID(id);
-    const TNodeHandle row = FItemCache.Find(id);
-    if (row && !vstLangs.IsValid(row))
-        return FindItemByID(id); // its row was deleted: another may carry the ID
+    bool stale = false;
+    const TNodeHandle row = FItemCache.Find(id, stale);
+    if (!row && stale)
+        return FindItemByID(id); // a deleted row may have had the ID: another may carry it
     return row;
 }
 

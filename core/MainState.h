@@ -52,6 +52,40 @@ private:
     mutable size_t FNext = 0; // the entry after the last hit
 };
 
+// The item ID cache of a grid: its rows by ID, without copies of the IDs
+// (a large file makes millions of rows). An entry is the row's handle; a
+// slot holds 32 bits of the ID's hash and the entry's index + 1 (0 =
+// free). IDs are compared through the rows, so a look-up allocates
+// nothing and an entry costs about 16 bytes. The slot's hash bits also
+// pick its place, so growing hashes nothing again.
+class TItemRowTable
+{
+public:
+    explicit TItemRowTable(const TVirtualTree<TLangItem> &rows) : FRows(rows) {}
+
+    size_t Size() const { return FEntries.size(); }
+    void Clear(bool release);
+    void Reserve(size_t count);
+    // The row of an entry whose row carries id, or none. stale is set when
+    // an entry that may have been id belongs to a row deleted since: the
+    // rows must then be searched.
+    TNodeHandle Find(QStringView id, bool &stale) const;
+    // Enters row under id (its ID); an entry of an equal ID is replaced
+    // when replace is set, else kept.
+    void Insert(QStringView id, TNodeHandle row, bool replace);
+
+private:
+    static uint32_t Tag(QStringView id) noexcept;
+    // The ID of an entry's row; false when the row is gone.
+    bool RowID(TNodeHandle row, QStringView &id) const;
+    void Rehash(size_t slotCount);
+    const TVirtualTree<TLangItem> &FRows;
+    std::vector<uint64_t> FSlots;
+    std::vector<TNodeHandle> FEntries;
+    size_t FMask = 0;
+    mutable size_t FNext = 0; // the entry after the last hit
+};
+
 // One line of the tag states offered for an item: title, whether the tag
 // is on, and the tag row.
 struct TItemTagState
@@ -276,7 +310,7 @@ private:
     // OpenProject's and SaveProject's steps (MainProject.cpp).
     struct TProjectSteps;
     friend struct TProjectSteps;
-    TItemIDTable FItemCache;
+    TItemRowTable FItemCache{vstLangs};
     int FReservedColumns = 0;
     int FItemCacheDepth = 0;
     // PrepareItemCache ran and ClearItemCache has not since: only then may

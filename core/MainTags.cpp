@@ -368,7 +368,7 @@ void TMainState::RecountTagUsage()
         if (r + 2 < rowCount)
             __builtin_prefetch(&TVirtualTree<TLangItem>::DataOf(rows[r + 2]).Values);
         if (r + 1 < rowCount) {
-            const std::vector<TLangItemTextValue> &next = TVirtualTree<TLangItem>::DataOf(rows[r + 1]).Values;
+            const TLangItemValues &next = TVirtualTree<TLangItem>::DataOf(rows[r + 1]).Values;
             const char *p = reinterpret_cast<const char *>(next.data());
             const char *end = reinterpret_cast<const char *>(next.data() + next.size());
             for (; p < end; p += 64)

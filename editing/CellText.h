@@ -65,7 +65,7 @@ public:
             if (last.Checked)
                 return &v.Text;
         }
-        return SourceFileChecked(item.SourceFile) ? &item.SourceValue : nullptr;
+        return SourceFileChecked(item.SourceFile) ? &item.SourceValue.Get() : nullptr;
     }
 
 private:

@@ -202,7 +202,7 @@ int TFindText::FindNextItem(bool fromFocused)
                 if (v.LangFile)
                     text = &v.Text;
                 else if (!ReplaceMode)
-                    text = &item->SourceValue;
+                    text = &item->SourceValue.Get();
             }
             if (!text)
                 continue;

@@ -379,7 +379,7 @@ void TItemsFilter::ApplyItemsFilter(bool reset)
                     if (c >= 1) {
                         const TLangItemTextValue *v =
                             size_t(c) <= item.Values.size() ? &item.Values[size_t(c - 1)] : nullptr;
-                        t = v && v->LangFile ? &v->Text : &item.SourceValue;
+                        t = v && v->LangFile ? &v->Text : &item.SourceValue.Get();
                     }
                     if (text.Matches(*t)) {
                         S.vstLangs.SetFocusedColumn(c);

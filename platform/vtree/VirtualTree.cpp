@@ -22,33 +22,40 @@ TNodeHandle TVirtualTreeBase::NewHandle()
 
 // ---------------------------------------------------------------- handle map
 
+uint32_t TVTHandleMap::KeyOf(const TVTNode *n)
+{
+    return n->Handle().Value;
+}
+
 void TVTHandleMap::Grow()
 {
-    std::vector<TEntry> old;
+    std::vector<TVTNode *> old;
     old.swap(FSlots);
     const size_t size = old.empty() ? 64 : old.size() * 2;
-    FSlots.assign(size, TEntry());
+    FSlots.assign(size, nullptr);
     FMask = size - 1;
     FShift = 32;
     for (size_t s = size; s > 1; s >>= 1)
         --FShift;
-    for (const TEntry &e : old)
-        if (e.Key) {
-            size_t i = Slot(e.Key);
-            while (FSlots[i].Key)
+    for (TVTNode *n : old)
+        if (n) {
+            size_t i = Slot(KeyOf(n));
+            while (FSlots[i])
                 i = (i + 1) & FMask;
-            FSlots[i] = e;
+            FSlots[i] = n;
         }
 }
 
 void TVTHandleMap::Insert(uint32_t key, TVTNode *node)
 {
-    if ((FCount + 1) * 2 > FSlots.size())
+    // At most three slots in four are used (the handles of one tree are
+    // mostly consecutive, and the multiplicative hash spreads them evenly).
+    if ((FCount + 1) * 4 > FSlots.size() * 3)
         Grow();
     size_t i = Slot(key);
-    while (FSlots[i].Key)
+    while (FSlots[i])
         i = (i + 1) & FMask;
-    FSlots[i] = {key, node};
+    FSlots[i] = node;
     ++FCount;
 }
 
@@ -57,15 +64,14 @@ void TVTHandleMap::Erase(uint32_t key)
     if (FCount == 0 || key == 0)
         return;
     size_t i = Slot(key);
-    while (FSlots[i].Key != key) {
-        if (FSlots[i].Key == 0)
-            return;
-        i = (i + 1) & FMask;
+    for (; FSlots[i] && KeyOf(FSlots[i]) != key; i = (i + 1) & FMask) {
     }
+    if (!FSlots[i])
+        return;
     // Backward-shift deletion: pull later entries of the probe run into
     // the hole so that no look-up stops early.
-    for (size_t j = (i + 1) & FMask; FSlots[j].Key; j = (j + 1) & FMask) {
-        const size_t home = Slot(FSlots[j].Key);
+    for (size_t j = (i + 1) & FMask; FSlots[j]; j = (j + 1) & FMask) {
+        const size_t home = Slot(KeyOf(FSlots[j]));
         // The entry at j may fill the hole at i when its home is not in
         // the cyclic range (i, j].
         const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
@@ -74,7 +80,7 @@ void TVTHandleMap::Erase(uint32_t key)
             i = j;
         }
     }
-    FSlots[i] = TEntry();
+    FSlots[i] = nullptr;
     --FCount;
 }
 
@@ -85,6 +91,14 @@ void TVTHandleMap::Clear()
     FMask = 0;
     FCount = 0;
     FShift = 32;
+}
+
+// ---------------------------------------------------------------- nodes
+
+const TVTChildList::TVector &TVTChildList::Empty()
+{
+    static const TVector empty;
+    return empty;
 }
 
 // ---------------------------------------------------------------- header
@@ -361,7 +375,7 @@ void TVirtualTreeBase::DeleteChildren(TNodeHandle h)
         return;
     StructureChanging();
     std::vector<TVTNode *> ch;
-    ch.swap(n->FChildren);
+    n->FChildren.swap(ch);
     for (TVTNode *c : ch)
         FreeSubtree(c);
     DoneChange();

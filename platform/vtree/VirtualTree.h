@@ -52,36 +52,69 @@ public:
     TVTHandleMap(const TVTHandleMap &) = delete;
     TVTHandleMap &operator=(const TVTHandleMap &) = delete;
 
-    TVTNode *Find(uint32_t key) const
-    {
-        if (FCount == 0 || key == 0)
-            return nullptr;
-        for (size_t i = Slot(key);; i = (i + 1) & FMask) {
-            const TEntry &e = FSlots[i];
-            if (e.Key == key)
-                return e.Node;
-            if (e.Key == 0)
-                return nullptr;
-        }
-    }
-    // key must not be there yet.
+    TVTNode *Find(uint32_t key) const;
+    // key (the node's handle) must not be there yet.
     void Insert(uint32_t key, TVTNode *node);
     void Erase(uint32_t key);
     void Clear();
     size_t Size() const { return FCount; }
 
 private:
-    struct TEntry
-    {
-        uint32_t Key = 0; // 0 = free
-        TVTNode *Node = nullptr;
-    };
+    // A slot holds the node alone (null = free); its key is the node's
+    // handle, so a slot costs 8 bytes.
+    static uint32_t KeyOf(const TVTNode *n);
     size_t Slot(uint32_t key) const { return size_t((key * 0x9E3779B1u) >> FShift) & FMask; }
     void Grow();
-    std::vector<TEntry> FSlots;
+    std::vector<TVTNode *> FSlots;
     size_t FMask = 0;
     size_t FCount = 0;
     unsigned FShift = 32;
+};
+
+// The children of a node. Most nodes (the rows of a flat grid) have none,
+// so the list is a pointer (8 bytes) to a vector made on the first insert.
+class TVTChildList
+{
+public:
+    using TVector = std::vector<TVTNode *>;
+    using iterator = TVector::iterator;
+    using const_iterator = TVector::const_iterator;
+
+    TVTChildList() = default;
+    TVTChildList(const TVTChildList &) = delete;
+    TVTChildList &operator=(const TVTChildList &) = delete;
+    ~TVTChildList() { delete FList; }
+
+    const TVector &Vector() const { return FList ? *FList : Empty(); }
+    operator const TVector &() const { return Vector(); }
+    bool empty() const { return !FList || FList->empty(); }
+    size_t size() const { return FList ? FList->size() : 0; }
+    TVTNode *operator[](size_t i) const { return (*FList)[i]; }
+    TVTNode *front() const { return FList->front(); }
+    TVTNode *back() const { return FList->back(); }
+    const_iterator begin() const { return Vector().begin(); }
+    const_iterator end() const { return Vector().end(); }
+    iterator begin() { return Mutable().begin(); }
+    iterator end() { return Mutable().end(); }
+    void insert(const_iterator at, TVTNode *n) { Mutable().insert(at, n); }
+    void erase(const_iterator at) { FList->erase(at); }
+    void erase(const_iterator first, const_iterator last) { FList->erase(first, last); }
+    void clear()
+    {
+        delete FList;
+        FList = nullptr;
+    }
+    void swap(TVector &other) { Mutable().swap(other); }
+
+private:
+    static const TVector &Empty();
+    TVector &Mutable()
+    {
+        if (!FList)
+            FList = new TVector();
+        return *FList;
+    }
+    TVector *FList = nullptr;
 };
 
 // One node. Client code works with handles; a TVTNode pointer is only
@@ -94,7 +127,7 @@ public:
     int Index() const { return int(FIndex); }
     int ChildCount() const { return int(FChildren.size()); }
     TVTNode *Child(int i) const { return FChildren[size_t(i)]; }
-    const std::vector<TVTNode *> &Children() const { return FChildren; }
+    const std::vector<TVTNode *> &Children() const { return FChildren.Vector(); }
 
     bool IsVisible() const { return FFlags & fVisible; }
     bool IsDisabled() const { return FFlags & fDisabled; }
@@ -102,8 +135,6 @@ public:
     bool IsExpanded() const { return FFlags & fExpanded; }
     TCheckState CheckState() const { return FCheckState; }
     TCheckType CheckType() const { return FCheckType; }
-    // A spare byte for the owner's marks.
-    uint8_t Dummy = 0;
 
 protected:
     friend class TVirtualTreeBase;
@@ -112,13 +143,28 @@ protected:
     ~TVTNode() = default;
 
     TVTNode *FParent = nullptr;
-    std::vector<TVTNode *> FChildren;
+    TVTChildList FChildren;
     TNodeHandle FHandle;
     uint32_t FIndex = 0;
     uint8_t FFlags = fVisible;
     TCheckState FCheckState = TCheckState::csUncheckedNormal;
     TCheckType FCheckType = TCheckType::ctNone;
+
+public:
+    // A spare byte for the owner's marks.
+    uint8_t Dummy = 0;
 };
+
+inline TVTNode *TVTHandleMap::Find(uint32_t key) const
+{
+    if (FCount == 0 || key == 0)
+        return nullptr;
+    for (size_t i = Slot(key);; i = (i + 1) & FMask) {
+        TVTNode *n = FSlots[i];
+        if (!n || n->Handle().Value == key)
+            return n;
+    }
+}
 
 struct TVTColumn
 {

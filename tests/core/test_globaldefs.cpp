@@ -4,7 +4,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -182,6 +186,76 @@ TEST(GlobalDefs, TagRefsEveryFormAndEveryWayBack)
         EXPECT_TRUE(moved == copy);
         EXPECT_TRUE(r.IsEmpty());
     }
+}
+
+// A row's values do what a vector of them does, across the move of the
+// first value out of the row and back, and in copies and moves.
+TEST(GlobalDefs, LangItemValuesActAsAVector)
+{
+    QRandomGenerator rng(20261226);
+    const auto text = [](const auto &values) {
+        QStringList r;
+        for (const TLangItemTextValue &v : values)
+            r << v.Text + u'/' + QString::number(v.LangFile.Value) + u'/' + QString::number(v.Tags.Count());
+        return r.join(u'|').toStdString();
+    };
+    TLangItemValues values;
+    std::vector<TLangItemTextValue> model;
+    for (int step = 0; step < 3000; ++step) {
+        TLangItemTextValue v{QString::number(step), TNodeHandle(uint32_t(step)), {}};
+        if (step % 3 == 0)
+            v.Tags.Add(TNodeHandle(7));
+        const size_t n = model.size();
+        switch (rng.bounded(8)) {
+        case 0: {
+            const size_t size = rng.bounded(4);
+            values.resize(size);
+            model.resize(size);
+            break;
+        }
+        case 1:
+            values.push_back(v);
+            model.push_back(v);
+            break;
+        case 2: {
+            const size_t at = rng.bounded(quint32(n + 1));
+            values.insert(values.begin() + at, v);
+            model.insert(model.begin() + long(at), v);
+            break;
+        }
+        case 3:
+            if (n) {
+                const size_t at = rng.bounded(quint32(n));
+                values.erase(values.begin() + at);
+                model.erase(model.begin() + long(at));
+            }
+            break;
+        case 4: {
+            TLangItemValues copy(values);
+            values = TLangItemValues(); // the copy stands alone
+            values = copy;
+            ASSERT_EQ(text(copy), text(model));
+            break;
+        }
+        case 5: {
+            TLangItemValues moved(std::move(values));
+            values = std::move(moved);
+            break;
+        }
+        case 6:
+            values.reserve(rng.bounded(6));
+            break;
+        default:
+            if (n)
+                values[n - 1].Text += u'+';
+            if (n)
+                model[n - 1].Text += u'+';
+        }
+        ASSERT_EQ(values.size(), model.size()) << step;
+        ASSERT_GE(values.capacity(), values.size());
+        ASSERT_EQ(text(values), text(model)) << step;
+    }
+    EXPECT_THROW(values.at(values.size()), std::out_of_range);
 }
 
 TEST(GlobalDefs, SrcSyncColoursAndBookmarks)

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unordered_map>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -269,6 +270,64 @@ TEST(LangFileRead, Utf8AndUtf16ReadTheSameText)
         EXPECT_EQ(ea.Text(), eb.Text());
         EXPECT_EQ(Describe(a).toStdString(), Describe(b).toStdString());
     }
+}
+
+// Large UTF-8 files are decoded a piece of lines at a time, and their
+// bytes handed back as they are: lines at the pieces' edges, a line longer
+// than a piece, CR-only line ends, characters of several bytes, repeated
+// sections and message pairs split over two pieces read as the same text
+// in UTF-16 (decoded at once), through the reader and into the grid.
+TEST_F(LangFileFixture, LargeUtf8FilesReadAsTheirUtf16Text)
+{
+    static const QStringList ends = {"\r\n", "\n", "\r"};
+    static const QStringList words = {u8"Größe", u8"日本", "\U0001F600", "a=b", "  ", "x", "\\n"};
+    static const QStringList sections = {"\r\n[constants]\r\n", "\r\n[messages]\r\n", "\r\n[TForm1]\r\n",
+                                         "\r\n[tform1]\n", "\r\n[TForm2]\r"};
+    QRandomGenerator rng(20261226);
+    QString text = u"[quorvel language file]\r\nlanguagename=Groß\r\n[messages]\r\n"_s;
+    bool longLine = false, crRun = false;
+    for (int i = 0; text.size() < 900000; ++i) {
+        const int what = int(rng.bounded(200));
+        if (what == 0) {
+            text += sections[int(rng.bounded(sections.size()))];
+        } else if (what == 1 && !longLine) {
+            longLine = true; // no line feed within a piece
+            text += u"Long="_s + QString(300000, u'\u00E4') + u"\r\n"_s;
+        } else if (what == 2 && !crRun) {
+            crRun = true; // lines ended by CR alone over more than a piece
+            for (int k = 0; k < 3000; ++k)
+                text += u"cr%1="_s.arg(k) + QString(100, u'c') + u'\r';
+        } else {
+            text += u"k%1="_s.arg(i % 5000);
+            for (int k = int(rng.bounded(1, 12)); k > 0; --k)
+                text += words[int(rng.bounded(words.size()))];
+            text += ends[int(rng.bounded(ends.size()))];
+        }
+    }
+    ASSERT_TRUE(longLine && crRun);
+    WriteBytes(Path("big.de.lng"), "\xEF\xBB\xBF" + text.toUtf8());
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    TLangFileContent expected, read;
+    ASSERT_TRUE(ParseLangFileBytes(utf16, "big.de.lng", expected));
+    ASSERT_GT(expected.Entries.size(), 10000u);
+    TErrorList errors;
+    ASSERT_TRUE(ReadLangFileContent(Path("big.de.lng"), read, &errors)) << errors.Text().toStdString();
+    EXPECT_EQ(Describe(read).toStdString(), Describe(expected).toStdString());
+
+    const TNodeHandle row = AddFileRow("big.de.lng");
+    ASSERT_TRUE(LoadLangFile(S, row, &errors)) << errors.Text().toStdString();
+    std::unordered_map<QString, QString, TNameHasher, TNameEqual> last; // a later duplicate wins
+    for (const TLangFileEntry &e : expected.Entries)
+        last[e.ID] = e.Value;
+    EXPECT_EQ(size_t(S.vstLangs.RootNodeCount()), last.size());
+    int differ = 0;
+    S.vstLangs.ForEach([&](TVTNode *, const TLangItem &item) {
+        const auto it = last.find(item.ID);
+        if (it == last.end() || item.Values.at(0).Text != it->second)
+            ++differ;
+    });
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(LangFileNames, ParseTable)
