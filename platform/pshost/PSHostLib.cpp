@@ -99,7 +99,13 @@ void RegisterHostTypes(pscript::TPSScript &e)
 
 namespace {
 
-std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
+// The wrapper whose script makes the call.
+TPascalScriptWrapper &Caller(TPSCallArgs &a)
+{
+    return *static_cast<TPascalScriptWrapper *>(a.engine()->userData);
+}
+
+std::vector<TDecl> Declarations()
 {
     auto S = [](const QString &s) { return TPSValue::Str(s); };
     const THostFormatSettings &fs = HostGlobals().Format;
@@ -109,21 +115,21 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
         // Window messages have no receiver here.
         {"function SendTextMessage(Handle: HWND; Msg: LongWord; WParam: integer; LParam: string): Integer;",
          [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(0)); }},
-        {"procedure Cls;", [w](TPSCallArgs &) { w->Cls(); }},
-        {"procedure Write(s: string);", [w](TPSCallArgs &a) { w->Write(a.Str(0)); }},
-        {"procedure Writeln(s: string);", [w](TPSCallArgs &a) { w->Writeln(a.Str(0)); }},
-        {"procedure Read(var s: string);", [w](TPSCallArgs &a) {
+        {"procedure Cls;", [](TPSCallArgs &a) { Caller(a).Cls(); }},
+        {"procedure Write(s: string);", [](TPSCallArgs &a) { Caller(a).Write(a.Str(0)); }},
+        {"procedure Writeln(s: string);", [](TPSCallArgs &a) { Caller(a).Writeln(a.Str(0)); }},
+        {"procedure Read(var s: string);", [](TPSCallArgs &a) {
              QString s = a.Str(0);
-             w->Read(s);
+             Caller(a).Read(s);
              a[0] = TPSValue::Str(s);
          }},
-        {"procedure Readln(var s: string);", [w](TPSCallArgs &a) {
+        {"procedure Readln(var s: string);", [](TPSCallArgs &a) {
              QString s = a.Str(0);
-             w->Readln(s);
+             Caller(a).Readln(s);
              a[0] = TPSValue::Str(s);
          }},
-        {"function ParamCount:Integer;", [w](TPSCallArgs &a) { a.SetResult(TPSValue::Int(w->ParamCount())); }},
-        {"function ParamStr(Index:Integer):string;", [w, S](TPSCallArgs &a) { a.SetResult(S(w->ParamStr(int(a.Int(0))))); }},
+        {"function ParamCount:Integer;", [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(Caller(a).ParamCount())); }},
+        {"function ParamStr(Index:Integer):string;", [S](TPSCallArgs &a) { a.SetResult(S(Caller(a).ParamStr(int(a.Int(0))))); }},
         {"function StrToFloatGeneral(S:String;Def:Extended):Extended;",
          [&fs](TPSCallArgs &a) { a.SetResult(TPSValue::Float(StrToFloatGeneral(a.Str(0), a.Float(1), fs))); }},
         {"function FloatToDEF_FloatStr(F:Extended):string;",
@@ -176,9 +182,9 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
         {"function PostMessage(hWnd: HWND; Msg: LongWord; wParam: integer; lParam: integer): LongBool;",
          [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(false)); }},
         {"function GetVariable(const aName: string):string;",
-         [w, S](TPSCallArgs &a) { a.SetResult(S(w->GetVariable(a.Str(0)))); }},
+         [S](TPSCallArgs &a) { a.SetResult(S(Caller(a).GetVariable(a.Str(0)))); }},
         {"procedure SetVariable(const aName:string; const aValue:string);",
-         [w](TPSCallArgs &a) { w->SetVariable(a.Str(0), a.Str(1)); }},
+         [](TPSCallArgs &a) { Caller(a).SetVariable(a.Str(0), a.Str(1)); }},
         // Actions come with the form classes; until then nothing is an action.
         {"function ActionEnabled(Sender:TObject):Boolean;", [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(false)); }},
         {"function ActionUpdate(Sender:TObject):Boolean;", [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(false)); }},
@@ -206,24 +212,35 @@ const QStringList &HostDeclarations()
 {
     static const QStringList list = [] {
         QStringList l;
-        for (const TDecl &d : Declarations(nullptr))
+        for (const TDecl &d : Declarations())
             l << QString::fromLatin1(d.decl);
         return l;
     }();
     return list;
 }
 
-void RegisterHostDeclarations(TPascalScriptWrapper &wrapper, pscript::TPSScript &engine)
+void RegisterHostDeclarations(pscript::TPSScript &engine)
 {
     pscript::Engine &e = *engine.engine();
-    for (TDecl &d : Declarations(&wrapper)) {
+    for (TDecl &d : Declarations()) {
         const QString decl = QString::fromLatin1(d.decl);
         // A standard routine of the engine with this name stays: it takes
         // every call the declaration takes (Write, ParamStr, Format...).
-        if (e.system.contains(DeclName(decl).toUpper()) || !d.fn)
+        if (e.findSystem(DeclName(decl).toUpper()) || !d.fn)
             continue;
         engine.RegisterFunction(decl, std::move(d.fn));
     }
+}
+
+const std::shared_ptr<pscript::TPSScript> &HostLibrary()
+{
+    static const std::shared_ptr<pscript::TPSScript> library = [] {
+        auto lib = std::make_shared<pscript::TPSScript>();
+        RegisterHostTypes(*lib);
+        RegisterHostDeclarations(*lib);
+        return lib;
+    }();
+    return library;
 }
 
 } // namespace pshost

@@ -36,15 +36,15 @@ QString CommentOutIgnoredBlock(const QString &text)
     return s;
 }
 
-TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript::TPSScript>())
+TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript::TPSScript>(HostLibrary()))
 {
     FEngine->AllowNoBegin = true;
     FEngine->AllowNoEnd = true;
     pscript::Engine &e = *FEngine->engine();
+    e.userData = this;
     FScriptVars = pscript::newStringListObject(e);
     FEngineObject = TPSValue::Heap(pscript::VK::Obj, new pscript::TPSObject);
     FEngineObject.toObject()->Class = e.objectClassInfo;
-    RegisterHostTypes(*FEngine);
     FEngineCell = FEngine->RegisterVariable(QStringLiteral("_ScriptEngine"), QStringLiteral("TObject"));
     FExitCode = FEngine->RegisterVariable(QStringLiteral("ScriptResult"), QStringLiteral("Integer"));
     FEngine->RegisterVariable(QStringLiteral("ExitCode"), QStringLiteral("Integer"), FExitCode);
@@ -62,7 +62,6 @@ TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript:
     *FShowMainForm = TPSValue::Bool(true);
     *FIsCalled = TPSValue::Bool(false);
     *FIsEmbedded = TPSValue::Bool(false);
-    RegisterHostDeclarations(*this, *FEngine);
     FEngine->SetOnWrite([this](const QString &s) { Write(s); });
     FEngine->SetOnRead([this](QString &s, bool line) {
         if (line)
