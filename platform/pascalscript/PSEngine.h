@@ -124,6 +124,9 @@ class Engine {
   std::atomic<bool> stopFlag{false};
   std::atomic<int> running{0};
   void* userData = nullptr;
+  // What a host keeps about the classes it registered with this engine;
+  // freed with the engine.
+  std::shared_ptr<void> hostClasses;
 
   Ctx ctx;
   TPSClassInfo* exceptionClassInfo = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/pascalscript/PSEngine.h"
 #include "platform/pshost/PSGeneralFuncs.h"
 #include "platform/pshost/PSHostGlobals.h"
+#include "platform/pshost/PSImportGroups.h"
 #include "platform/pshost/PascalScriptWrapper.h"
 #include "util/CodePageUtils.h"
 #include "util/StrUtilsEx.h"
@@ -80,7 +81,10 @@ void RegisterHostTypes(pscript::TPSScript &e)
     for (const char *n : {"HWND", "HINST", "THandle", "HMODULE"})
         Type(e, n, "LongWord");
     Type(e, "TColor", "Integer");
-    // stdctrls .. the web group come with the form classes.
+    // graphics, controls, stdctrls .. comctrls, inifiles, clipbrd: the classes of
+    // the form library; dateutils.
+    RegisterClassGroups(e);
+    RegisterDateUtils(e);
     Type(e, "TMsgDlgType", "(mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)");
     Type(e, "TMsgDlgBtn",
          "(mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose)");
@@ -90,7 +94,6 @@ void RegisterHostTypes(pscript::TPSScript &e)
     const int mbValues[] = {1, 3, 11, 3, 7, 6};
     for (int i = 0; i < 6; ++i)
         Const(e, mb[i], "LongInt", mbValues[i]);
-    // clipbrd comes with the form classes.
     Const(e, "SCRIPT_OK", "Longint", 0);
     Const(e, "SCRIPT_ERROR", "Longint", 1);
     Const(e, "SCRIPT_WARNING", "Longint", 2);

@@ -1,5 +1,6 @@
 #include "platform/pshost/PascalScriptWrapper.h"
 
+#include "platform/forms/ScriptBinding.h"
 #include "platform/pascalscript/PSEngine.h"
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PSHostLib.h"
@@ -42,6 +43,7 @@ TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript:
     FEngine->AllowNoEnd = true;
     pscript::Engine &e = *FEngine->engine();
     e.userData = this;
+    FBinding = std::make_unique<forms::TScriptBinding>(*FEngine);
     FScriptVars = pscript::newStringListObject(e);
     FEngineObject = TPSValue::Heap(pscript::VK::Obj, new pscript::TPSObject);
     FEngineObject.toObject()->Class = e.objectClassInfo;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace forms { class TScriptBinding; }
+
 namespace pshost {
 
 class TPascalScriptWrapper
@@ -51,6 +53,8 @@ public:
     TStringList Includes{true, false, TDuplicates::dupIgnore};
     TStringList ResourceFiles{false, false, TDuplicates::dupIgnore};
     pscript::TPSScript &Engine() { return *FEngine; }
+    // The binding of the form classes to this wrapper's script.
+    forms::TScriptBinding &Binding() { return *FBinding; }
     IScriptForm *Form() const { return FForm.get(); }
     bool FreeFormAfterRun = true;
     int ExitCode() const;
@@ -110,6 +114,9 @@ private:
     QString PromptText(bool line) const;
 
     std::unique_ptr<pscript::TPSScript> FEngine;
+    // The form library's classes bound to this script (after FEngine: it
+    // goes first).
+    std::unique_ptr<forms::TScriptBinding> FBinding;
     std::unique_ptr<IScriptForm> FForm;
     bool FUseForm = true;
     QString FDfmText;
