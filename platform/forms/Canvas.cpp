@@ -1,12 +1,13 @@
 #include "platform/forms/Canvas.h"
 
+#include "platform/forms/Streams.h"
+#include "util/FileUtilsEx.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPainter>
 #include <QPolygon>
-#include <QSaveFile>
 
 namespace forms {
 
@@ -259,8 +260,10 @@ void TBitmap::SetSize(int width, int height)
 {
     width = std::clamp(width, 0, 16384);
     height = std::clamp(height, 0, 16384);
-    if (width == Width() && height == Height())
+    if (width == FWidth && height == FHeight)
         return;
+    FWidth = width;
+    FHeight = height;
     if (width == 0 || height == 0) {
         FImage = QImage();
     } else {
@@ -278,26 +281,25 @@ void TBitmap::SetSize(int width, int height)
 void TBitmap::SetImage(const QImage &image)
 {
     FImage = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    FWidth = FImage.width();
+    FHeight = FImage.height();
     Changed();
 }
 
 bool TBitmap::LoadFromFile(const QString &fileName, QString *error)
 {
-    const QFileInfo info(fileName);
-    QImage image;
-    if (!info.isFile()) {
+    QByteArray bytes;
+    QString why;
+    if (!LoadBytesFromFile(bytes, fileName, &why)) {
         if (error)
-            *error = QStringLiteral("Cannot open file \"%1\": not a regular file").arg(fileName);
+            *error = why;
         return false;
     }
-    QImageReader reader(info.canonicalFilePath());
-    reader.setDecideFormatFromContent(true);
-    if (!reader.read(&image)) {
+    if (!LoadFromData(bytes)) {
         if (error)
-            *error = QStringLiteral("Cannot read image \"%1\": %2").arg(fileName, reader.errorString());
+            *error = QStringLiteral("Cannot read image \"%1\": no image of a known format").arg(fileName);
         return false;
     }
-    SetImage(image);
     return true;
 }
 
@@ -322,24 +324,19 @@ QByteArray TBitmap::SaveToData(const char *format) const
 
 bool TBitmap::SaveToFile(const QString &fileName, QString *error) const
 {
-    const QFileInfo info(fileName);
     auto fail = [&](const QString &why) {
         if (error)
             *error = QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, why);
         return false;
     };
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("not a regular file"));
     if (FImage.isNull())
         return fail(QStringLiteral("the bitmap is empty"));
     const QByteArray data = SaveToData(ImageFormatOf(fileName));
     if (data.isEmpty())
         return fail(QStringLiteral("the image cannot be encoded"));
-    QSaveFile f(info.isSymLink() ? info.canonicalFilePath() : fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(f.errorString());
-    if (f.write(data) != data.size() || !f.commit())
-        return fail(f.errorString());
+    QString why;
+    if (!SaveBytes(fileName, data, why))
+        return fail(why);
     return true;
 }
 

@@ -114,11 +114,12 @@ class TBitmap : public TPersistent
 
 public:
     TBitmap();
-    int Width() const { return FImage.width(); }
-    int Height() const { return FImage.height(); }
+    // The size asked for: an image exists while neither is 0.
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
     void SetSize(int width, int height);
-    void SetWidth(int w) { SetSize(w, Height()); }
-    void SetHeight(int h) { SetSize(Width(), h); }
+    void SetWidth(int w) { SetSize(w, FHeight); }
+    void SetHeight(int h) { SetSize(FWidth, h); }
     bool Empty() const { return FImage.isNull(); }
     TCanvas &Canvas() { return FCanvas; }
     const QImage &Image() const { return FImage; }
@@ -136,6 +137,8 @@ public:
 private:
     void Changed();
     QImage FImage;
+    int FWidth = 0;
+    int FHeight = 0;
     TCanvas FCanvas;
 };
 

@@ -1,7 +1,8 @@
 #include "platform/forms/Streams.h"
 
+#include "util/FileUtilsEx.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -49,14 +50,7 @@ QString RegularFilePath(const QString &fileName, bool mayBeMissing, QString &why
 bool SaveBytes(const QString &fileName, const QByteArray &data, QString &why)
 {
     const QString path = RegularFilePath(fileName, true, why);
-    if (path.isEmpty())
-        return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        why = f.errorString();
-        return false;
-    }
-    return true;
+    return !path.isEmpty() && SaveBytesToFile(data, path, &why);
 }
 
 // ---- TStream
@@ -221,14 +215,10 @@ void TMemoryStream::SetData(const QByteArray &data)
 void TMemoryStream::LoadFromFile(const QString &fileName)
 {
     QString why;
-    const QString path = RegularFilePath(fileName, false, why);
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-        if (!path.isEmpty())
-            why = f.errorString();
+    QByteArray bytes;
+    if (!LoadBytesFromFile(bytes, fileName, &why))
         throw EStreamError("EFOpenError", QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why));
-    }
-    SetData(f.readAll());
+    SetData(bytes);
 }
 
 void TMemoryStream::SaveToFile(const QString &fileName) const
