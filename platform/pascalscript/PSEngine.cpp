@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 
 #include "platform/pascalscript/PSCompiler.h"
 #include "platform/pascalscript/PSFormat.h"
@@ -13,8 +15,18 @@ namespace {
 constexpr size_t kStackSlots = size_t(1) << 20;
 
 // The slots are released by ~Engine up to the highest one ever used;
-// touching all of them here would fault in the whole block.
-void freeStack(Value* p) { std::free(p); }
+// touching all of them here would fault in the whole block. Mapped
+// directly: zero pages come on demand, where calloc may clear the whole
+// block when it reuses the heap.
+Value* allocStack() {
+  void* p = mmap(nullptr, kStackSlots * sizeof(Value), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<Value*>(p);
+}
+void freeStack(Value* p) {
+  if (p) munmap(p, kStackSlots * sizeof(Value));
+}
 
 // The object behind Exception and its descendants.
 class ExceptionObj : public TPSObject {
@@ -29,8 +41,8 @@ QString TPSMessage::format() const {
 }
 
 Engine::Engine(std::shared_ptr<Engine> lib) : library(std::move(lib)), stack_(nullptr, freeStack) {
-  // calloc gives zero bytes, which are empty values; pages come on demand.
-  stack_.reset(static_cast<Value*>(std::calloc(kStackSlots, sizeof(Value))));
+  // Fresh mapped pages are zero bytes, which are empty values.
+  stack_.reset(allocStack());
   ctx.eng = this;
   ctx.stackBase = stack_.get();
   ctx.sp = ctx.stackBase;
