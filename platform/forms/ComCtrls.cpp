@@ -612,7 +612,7 @@ void RegisterComCtrlsClasses()
     }
     // Controls without behaviour of their own here: the widget shows them,
     // their properties are kept as written.
-    for (const char *name : {"TDateTimePicker", "TMonthCalendar", "TSplitter", "TShape", "TPaintBox", "TStringGrid",
+    for (const char *name : {"TDateTimePicker", "TMonthCalendar", "TSplitter", "TShape", "TStringGrid",
                              "TToolBar", "TToolButton", "THotKey", "THeaderControl", "TTabControl", "THeader",
                              "TNotebook"}) {
         TClassInfo *ci = TClassRegistry::Instance().Add(QLatin1String(name), QStringLiteral("TWinControl"));

@@ -4,6 +4,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/PaintBox.h"
 #include "platform/forms/ScriptIniFiles.h"
 #include "platform/forms/Streams.h"
 
@@ -55,6 +56,7 @@ void RegisterFormClasses()
     TCheckListBox::RegisterClass();
     TComboBox::RegisterClass();
     RegisterComCtrlsClasses();
+    TPaintBox::RegisterClass();
     TMenuItem::RegisterClass();
     TMainMenu::RegisterClass();
     TPopupMenu::RegisterClass();

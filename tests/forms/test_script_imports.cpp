@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -224,22 +225,45 @@ TEST(ScriptImports, RefusedWritesRaise)
     EXPECT_FALSE(QFile::exists(s.Path("b.bmp")));
 }
 
+// A form from text with a script bound to it, compiled and run.
+struct TFormWithScript {
+    TBuiltForm Built;
+    pscript::TPSScript Script;
+    std::unique_ptr<forms::TScriptBinding> Binding;
+    std::string Error;
+
+    bool Start(const char *formText, const char *scriptText)
+    {
+        Built = BuildText(formText);
+        if (!Built.Form) {
+            Error = "form not built";
+            return false;
+        }
+        Binding = std::make_unique<forms::TScriptBinding>(Script);
+        Binding->DeclareFormComponents(Built.Form.get());
+        if (!Script.Compile(QString::fromLatin1(scriptText))) {
+            Error = Script.MessagesText().toStdString();
+            return false;
+        }
+        if (!Script.Run()) {
+            Error = Script.ErrorText().toStdString();
+            return false;
+        }
+        return true;
+    }
+};
+
 // An image's canvas draws on its picture; the properties read back through
 // property paths.
 TEST(ScriptImports, ImageCanvasAndPropertyPaths)
 {
-    TBuiltForm b = BuildText("object Form1: TForm\n  object Image1: TImage\n    Width = 12\n    Height = 8\n  end\nend\n");
-    ASSERT_TRUE(b.Form);
-    pscript::TPSScript script;
-    forms::TScriptBinding binding(script);
-    binding.DeclareFormComponents(b.Form.get());
-    ASSERT_TRUE(script.Compile(QStringLiteral(
-        "begin\n  Image1.Canvas.Pen.Color := clBlue;\n  Image1.Canvas.Pen.Width := 3;\n"
-        "  Image1.Canvas.Pen.Style := psDot;\n  Image1.Canvas.Brush.Color := clYellow;\n"
-        "  Image1.Canvas.Font.Size := 12;\n  Image1.Canvas.FillRect(Rect(0, 0, 12, 8));\nend.")))
-        << script.MessagesText().toStdString();
-    ASSERT_TRUE(script.Run()) << script.ErrorText().toStdString();
-    forms::TComponent *form = b.Form.get();
+    TFormWithScript f;
+    ASSERT_TRUE(f.Start("object Form1: TForm\n  object Image1: TImage\n    Width = 12\n    Height = 8\n  end\nend\n",
+                        "begin\n  Image1.Canvas.Pen.Color := clBlue;\n  Image1.Canvas.Pen.Width := 3;\n"
+                        "  Image1.Canvas.Pen.Style := psDot;\n  Image1.Canvas.Brush.Color := clYellow;\n"
+                        "  Image1.Canvas.Font.Size := 12;\n  Image1.Canvas.FillRect(Rect(0, 0, 12, 8));\nend."))
+        << f.Error;
+    forms::TComponent *form = f.Built.Form.get();
     EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Image1.Picture.Width")), QStringLiteral("12"));
     EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Image1.Picture.Bitmap.Height")), QStringLiteral("8"));
     EXPECT_EQ(forms::ReadPropertyStr(form, QStringLiteral("Image1.Canvas.Pen.Color")), QStringLiteral("clBlue"));
@@ -269,6 +293,36 @@ TEST(ScriptImports, ScriptsShareOneLibrary)
     EXPECT_TRUE(b.Run(text)) << b.Out.toStdString();
     EXPECT_EQ(Lines(a.Out).toStdString(), "a!|");
     EXPECT_EQ(Lines(b.Out).toStdString(), "b!|");
+}
+
+} // namespace
+
+namespace {
+
+// A paint box's OnPaint draws on its canvas when the form is shown; a
+// drawing made outside OnPaint (a button's click) shows as well.
+TEST(ScriptImports, PaintBoxPaintsThroughOnPaint)
+{
+    TFormWithScript f;
+    ASSERT_TRUE(f.Start("object Form1: TForm\n  ClientWidth = 100\n  ClientHeight = 60\n"
+                        "  object PaintBox1: TPaintBox\n    Left = 0\n    Top = 0\n    Width = 40\n    Height = 30\n"
+                        "    OnPaint = PaintBox1Paint\n  end\nend\n",
+                        "procedure PaintBox1Paint(Sender: TObject);\nbegin\n"
+                        "  PaintBox1.Canvas.Brush.Color := clRed;\n  PaintBox1.Canvas.FillRect(Rect(0, 0, 20, 30));\nend;\n"
+                        "procedure Mark;\nbegin\n  PaintBox1.Canvas.Pixels[30, 5] := clBlue;\nend;\n"
+                        "begin\nend."))
+        << f.Error;
+    f.Built.Form->Show();
+    QWidget *w = static_cast<forms::TControl *>(f.Built.Form->FindComponent(QStringLiteral("PaintBox1")))->Widget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    QImage shot = w->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
+    std::vector<pscript::TPSValue> none;
+    ASSERT_TRUE(f.Script.CallFunction(QStringLiteral("Mark"), none));
+    QTest::qWait(20);
+    shot = w->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(30, 5), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
 }
 
 } // namespace
