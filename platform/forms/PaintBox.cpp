@@ -6,74 +6,73 @@
 
 namespace forms {
 
-namespace {
+// ---- TPaintSurface
 
-class TPaintBoxWidget : public QWidget
+TPaintSurface::TPaintSurface(std::function<void()> update)
 {
-public:
-    explicit TPaintBoxWidget(TPaintBox *box) : FBox(box) {}
+    FCanvas.SetTarget(&FImage);
+    FCanvas.OnChange = [this, update = std::move(update)] {
+        // During OnPaint the paint itself shows the drawing.
+        if (!FPainting && update)
+            update();
+    };
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        FBox->PaintTo(p, size());
+void TPaintSurface::Fit(const QSize &size)
+{
+    if (FImage.size() == size)
+        return;
+    QImage next(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    next.fill(Qt::transparent);
+    if (!FImage.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, FImage);
     }
+    FImage = next;
+}
 
-private:
-    TPaintBox *FBox;
-};
+TCanvas &TPaintSurface::Canvas(const QSize &size)
+{
+    Fit(size);
+    return FCanvas;
+}
 
-} // namespace
+void TPaintSurface::PaintTo(QPainter &painter, const QSize &size, const std::function<void()> &paint)
+{
+    Fit(size);
+    FPainting = true;
+    paint();
+    FPainting = false;
+    painter.drawImage(0, 0, FImage);
+}
 
-TPaintBox::TPaintBox(TComponent *owner) : TControl(owner)
+void TPaintedWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    FPaint(p, size());
+}
+
+// ---- TPaintBox
+
+TPaintBox::TPaintBox(TComponent *owner)
+    : TControl(owner), FSurface([this] {
+          if (!Loading())
+              Widget()->update();
+      })
 {
     FWidth = FHeight = 105;
-    FCanvas.SetTarget(&FBuffer);
-    FCanvas.OnChange = [this] {
-        // Drawing outside OnPaint shows at once; during it, the paint event shows it.
-        if (!FPainting && !Loading())
-            Widget()->update();
-    };
 }
 
 TPaintBox::~TPaintBox()
 {
     MarkDestroying();
-    FCanvas.OnChange = nullptr;
 }
 
 QWidget *TPaintBox::CreateWidget()
 {
-    return new TPaintBoxWidget(this);
-}
-
-void TPaintBox::FitBuffer(const QSize &size)
-{
-    if (FBuffer.size() == size)
-        return;
-    QImage next(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    next.fill(Qt::transparent);
-    if (!FBuffer.isNull()) {
-        QPainter p(&next);
-        p.drawImage(0, 0, FBuffer);
-    }
-    FBuffer = next;
-}
-
-TCanvas &TPaintBox::Canvas()
-{
-    FitBuffer(QSize(Width(), Height()));
-    return FCanvas;
-}
-
-void TPaintBox::PaintTo(QPainter &painter, const QSize &size)
-{
-    FitBuffer(size);
-    FPainting = true;
-    FireEvent(QStringLiteral("OnPaint"));
-    FPainting = false;
-    painter.drawImage(0, 0, FBuffer);
+    return new TPaintedWidget([this](QPainter &p, const QSize &size) {
+        FSurface.PaintTo(p, size, [this] { FireEvent(QStringLiteral("OnPaint")); });
+    });
 }
 
 void TPaintBox::RegisterClass()

@@ -326,3 +326,24 @@ TEST(ScriptImports, PaintBoxPaintsThroughOnPaint)
 }
 
 } // namespace
+
+namespace {
+
+// The form's OnPaint draws on its client area.
+TEST(ScriptImports, FormPaintsThroughOnPaint)
+{
+    TFormWithScript f;
+    ASSERT_TRUE(f.Start("object Form1: TForm\n  ClientWidth = 80\n  ClientHeight = 50\n  OnPaint = FormPaint\n"
+                        "end\n",
+                        "procedure FormPaint(Sender: TObject);\nbegin\n"
+                        "  Self.Canvas.Brush.Color := clGreen;\n  Self.Canvas.FillRect(Rect(0, 0, 80, 50));\nend;\n"
+                        "begin\nend."))
+        << f.Error;
+    f.Built.Form->Show();
+    QWidget *client = f.Built.Form->ClientWidget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(client->window()));
+    const QImage shot = client->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(0, 128, 0));
+}
+
+} // namespace
