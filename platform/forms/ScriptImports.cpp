@@ -215,9 +215,7 @@ void RegisterImportMethods(pscript::TPSScript &s, TScriptClasses &classes)
     M("TBitmap", "procedure Assign(Source: TGraphic);",
       [](TPSCallArgs &a) { NativeSelf<TBitmap>(a)->SetImage(GraphicImage(a, 0)); });
     M("TPicture", "procedure LoadFromFile(const FileName: string);", [](TPSCallArgs &a) {
-        TPicture *p = NativeSelf<TPicture>(a);
-        QString why;
-        if (!p->LoadFromFile(a.Str(0)))
+        if (!NativeSelf<TPicture>(a)->LoadFromFile(a.Str(0)))
             throw pscript::EPSError(QStringLiteral("EFOpenError"),
                                     QStringLiteral("Cannot read image \"%1\"").arg(a.Str(0)));
     });

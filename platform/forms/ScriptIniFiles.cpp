@@ -12,12 +12,16 @@ TCustomIniFile::TCustomIniFile(const QString &fileName)
     const QString path = RegularFilePath(fileName, true, why);
     FIni.SetFileName(path.isEmpty() ? fileName : path);
     if (!path.isEmpty() && QFileInfo::exists(path))
-        FIni.LoadFromFile(path);
+        FIni.LoadFromFile(path, &FReadError);
 }
 
 bool TCustomIniFile::UpdateFile(QString &error)
 {
     QString why;
+    if (!FReadError.isEmpty()) {
+        error = FReadError;
+        return false;
+    }
     if (RegularFilePath(FIni.FileName(), true, why).isEmpty()) {
         error = QStringLiteral("Cannot create file \"%1\". %2").arg(FIni.FileName(), why);
         return false;

@@ -22,6 +22,9 @@ public:
 
 protected:
     ::TMemIniFile FIni;
+    // Why an existing file could not be read: writing it would lose its
+    // content, so UpdateFile refuses.
+    QString FReadError;
 };
 
 class TMemIniFile : public TCustomIniFile
