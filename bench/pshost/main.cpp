@@ -184,9 +184,9 @@ int main(int argc, char **argv)
     }
     std::printf("check: %.3f s\n", double(t.nsecsElapsed()) / 1e9);
 
-    // The form classes from here on (the wrapper figure stays without).
+    // The form factory from here on, as in ZelPlugEdit: each wrapper adds
+    // its own form state (the classes are in the shared host library).
     pshost::InstallScriptForms();
-    // Each wrapper of ZelPlugEdit registers the component classes too.
     std::printf("wrapper-forms: %.2f ms\n", WrapperMs());
     std::printf("form: %.1f ms\n", FormMs());
     std::printf("start: %.3f s\n", StartSeconds(dir));

@@ -1,5 +1,7 @@
 #include "platform/forms/ComCtrls.h"
 
+#include "platform/forms/Canvas.h"
+
 #include "platform/forms/Form.h"
 
 #include <QCalendarWidget>
@@ -388,6 +390,13 @@ void TImage::RegisterClass()
     using C = TImage;
     TClassInfo *ci = AddClass<C>(QStringLiteral("TImage"), QStringLiteral("TControl"));
     AddObjectProp<C>(ci, QStringLiteral("Picture"), [](C *c) -> TPersistent * { return c->Picture(); });
+    // Drawing on an empty image starts a bitmap of the image's size.
+    AddObjectProp<C>(ci, QStringLiteral("Canvas"), [](C *c) -> TPersistent * {
+        TBitmap &b = c->Picture()->Bitmap();
+        if (b.Empty())
+            b.SetSize(c->Width(), c->Height());
+        return &b.Canvas();
+    }).ObjectClass = QStringLiteral("TCanvas");
     auto flag = [ci](const char *name, bool C::*field) {
         AddProp<C>(ci, QLatin1String(name), TPropType::Boolean, [field](C *c) { return QVariant(c->*field); },
                    [field](C *c, const QVariant &v) { c->*field = v.toBool(); c->Refresh(); });
@@ -603,7 +612,7 @@ void RegisterComCtrlsClasses()
     }
     // Controls without behaviour of their own here: the widget shows them,
     // their properties are kept as written.
-    for (const char *name : {"TDateTimePicker", "TMonthCalendar", "TSplitter", "TShape", "TPaintBox", "TStringGrid",
+    for (const char *name : {"TDateTimePicker", "TMonthCalendar", "TSplitter", "TShape", "TStringGrid",
                              "TToolBar", "TToolButton", "THotKey", "THeaderControl", "TTabControl", "THeader",
                              "TNotebook"}) {
         TClassInfo *ci = TClassRegistry::Instance().Add(QLatin1String(name), QStringLiteral("TWinControl"));

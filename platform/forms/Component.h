@@ -45,6 +45,7 @@ struct TPropInfo {
     TPropGetter Get;
     TPropSetter Set;       // empty: read-only
     TObjectGetter GetObject; // Object
+    QString ObjectClass;     // Object: the sub-object's class when the name does not tell
 };
 
 class TClassInfo

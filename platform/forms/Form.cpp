@@ -20,7 +20,11 @@ class TFormWidget : public QWidget
 public:
     explicit TFormWidget(TForm *form) : FForm(form)
     {
-        FClient = new QWidget(this);
+        FClient = new TPaintedWidget(
+            [form](QPainter &p, const QSize &size) {
+                form->FSurface.PaintTo(p, size, [form] { form->FireEvent(QStringLiteral("OnPaint")); });
+            },
+            this);
     }
     QWidget *FClient;
     QMenuBar *FMenuBar = nullptr;
@@ -493,6 +497,8 @@ void TForm::RegisterClass()
                [](C *c) { return QVariant(c->Menu() ? c->Menu()->Name() : QString()); },
                [](C *c, const QVariant &v) { c->SetMenu(dynamic_cast<TMainMenu *>(FindSibling(c, v.toString()))); });
     AddObjectProp<C>(ci, QStringLiteral("Icon"), [](C *c) -> TPersistent * { return &c->Icon; });
+    AddObjectProp<C>(ci, QStringLiteral("Canvas"), [](C *c) -> TPersistent * { return &c->Canvas(); }).ObjectClass =
+        QStringLiteral("TCanvas");
     AddObjectProp<C>(ci, QStringLiteral("HorzScrollBar"), [](C *c) -> TPersistent * { return &c->HorzScrollBar; });
     AddObjectProp<C>(ci, QStringLiteral("VertScrollBar"), [](C *c) -> TPersistent * { return &c->VertScrollBar; });
     for (const char *name : {"SessionProperties", "AllowDropFiles",

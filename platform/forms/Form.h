@@ -1,6 +1,7 @@
 #pragma once
 // Forms, the application and the screen objects of script forms.
 #include "platform/forms/Controls.h"
+#include "platform/forms/PaintBox.h"
 
 #include <QEventLoop>
 
@@ -71,6 +72,10 @@ public:
     // Space the menu bar takes above the client area.
     int MenuHeight() const;
 
+    // The canvas of the client area; OnPaint draws on it when the client
+    // area is painted (below the controls).
+    TCanvas &Canvas() { return FSurface.Canvas(QSize(ClientWidth(), ClientHeight())); }
+
     // Called by the window when the user resized it.
     void WindowResized(int width, int height);
     // Called by the window when it is asked to close; false keeps it open.
@@ -96,6 +101,10 @@ private:
     bool FPositioned = false;
     TMainMenu *FMenu = nullptr;
     QWidget *FClient = nullptr;
+    TPaintSurface FSurface{[this] {
+        if (FClient)
+            FClient->update();
+    }};
 
 public:
     TPicture Icon;

@@ -1,7 +1,12 @@
 // The registration of every class of the library, ancestors first.
+#include "platform/forms/Canvas.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/PaintBox.h"
+#include "platform/forms/ScriptIniFiles.h"
+#include "platform/forms/Streams.h"
 
 namespace forms {
 
@@ -14,6 +19,19 @@ void RegisterFormClasses()
     TComponent::RegisterClass();
     TFont::RegisterClass();
     TPicture::RegisterClass();
+    TPen::RegisterClass();
+    TBrush::RegisterClass();
+    TCanvas::RegisterClass();
+    TBitmap::RegisterClass();
+    TStream::RegisterClass();
+    TFileStream::RegisterClass();
+    TMemoryStream::RegisterClass();
+    TStringStream::RegisterClass();
+    TResourceStream::RegisterClass();
+    TCustomIniFile::RegisterClass();
+    TMemIniFile::RegisterClass();
+    TIniFile::RegisterClass();
+    TClipboard::RegisterClass();
     TStrings::RegisterClass();
     TCollection::RegisterClass();
     TSizeConstraints::RegisterClass();
@@ -38,6 +56,7 @@ void RegisterFormClasses()
     TCheckListBox::RegisterClass();
     TComboBox::RegisterClass();
     RegisterComCtrlsClasses();
+    TPaintBox::RegisterClass();
     TMenuItem::RegisterClass();
     TMainMenu::RegisterClass();
     TPopupMenu::RegisterClass();

@@ -1,5 +1,7 @@
 #include "platform/forms/Graphics.h"
 
+#include "platform/forms/Canvas.h"
+
 #include <QFileInfo>
 #include <QImage>
 
@@ -177,6 +179,39 @@ void TFont::RegisterClass()
 
 // ---- TPicture
 
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+TBitmap &TPicture::Bitmap()
+{
+    if (!FBitmap) {
+        FBitmap = std::make_unique<TBitmap>();
+        FBitmap->OnChange = [this] { SetFromBitmap(); };
+    }
+    if (!FSyncing) {
+        FSyncing = true;
+        FBitmap->SetImage(FPixmap.toImage());
+        FSyncing = false;
+    }
+    return *FBitmap;
+}
+
+void TPicture::SetFromBitmap()
+{
+    if (FSyncing)
+        return;
+    FPixmap = QPixmap::fromImage(FBitmap->Image());
+    if (OnChange)
+        OnChange();
+}
+
+bool TPicture::SaveToFile(const QString &fileName, QString *error) const
+{
+    TBitmap b;
+    b.SetImage(FPixmap.toImage());
+    return b.SaveToFile(fileName, error);
+}
+
 bool TPicture::LoadFromStreamData(const QByteArray &data)
 {
     // The image may follow a class name with its length byte in front
@@ -228,6 +263,8 @@ void TPicture::RegisterClass()
                       [](TPicture *p) { return QVariant(p->Width()); });
     AddProp<TPicture>(ci, QStringLiteral("Height"), TPropType::Integer,
                       [](TPicture *p) { return QVariant(p->Height()); });
+    AddObjectProp<TPicture>(ci, QStringLiteral("Bitmap"), [](TPicture *p) { return &p->Bitmap(); }).ObjectClass =
+        QStringLiteral("TBitmap");
 }
 
 } // namespace forms

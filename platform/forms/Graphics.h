@@ -10,6 +10,8 @@
 
 namespace forms {
 
+class TBitmap;
+
 // "clRed", "clBtnFace", "$00FF0000" or a decimal number.
 bool TextToColor(const QString &text, TColor &color);
 // The colour's identifier when it has one, else "$00BBGGRR".
@@ -65,6 +67,8 @@ class TPicture : public TPersistent
     FORMS_CLASS_INFO(TPicture)
 
 public:
+    TPicture();
+    ~TPicture() override;
     // Data of a form stream: a length-prefixed class name ("TPngImage",
     // "TBitmap", ...) and the image, or for glyphs the bitmap alone.
     bool LoadFromStreamData(const QByteArray &data);
@@ -74,10 +78,17 @@ public:
     int Width() const { return FPixmap.width(); }
     int Height() const { return FPixmap.height(); }
     void Clear();
+    // Written through a temporary file renamed into place (format by extension).
+    bool SaveToFile(const QString &fileName, QString *error = nullptr) const;
+    // The picture as a bitmap to draw on; drawing on it changes the picture.
+    TBitmap &Bitmap();
     std::function<void()> OnChange;
 
 private:
+    void SetFromBitmap();
     QPixmap FPixmap;
+    std::unique_ptr<TBitmap> FBitmap;
+    bool FSyncing = false;
 };
 
 } // namespace forms

@@ -1,5 +1,7 @@
 #include "platform/forms/ScriptBinding.h"
 
+#include "platform/forms/ScriptBindingInternal.h"
+
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/PropertyPath.h"
@@ -17,31 +19,6 @@ using pscript::TPSValue;
 using pscript::VK;
 
 namespace {
-
-// A script object standing for a native object; Native is cleared when the
-// object is destroyed.
-class TNativeObj : public TPSObject
-{
-public:
-    TPersistent *Native = nullptr;
-};
-
-[[noreturn]] void AccessViolation()
-{
-    throw pscript::EPSError(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation"));
-}
-
-template <class T>
-T *NativeSelf(TPSCallArgs &a)
-{
-    auto *o = static_cast<TNativeObj *>(a.Self());
-    if (!o || !o->Native)
-        AccessViolation();
-    T *t = dynamic_cast<T *>(o->Native);
-    if (!t)
-        throw pscript::EPSError(QStringLiteral("EInvalidCast"), QStringLiteral("Invalid class typecast"));
-    return t;
-}
 
 const QStringList ShiftStateNames = {QStringLiteral("ssShift"), QStringLiteral("ssAlt"), QStringLiteral("ssCtrl"),
                                      QStringLiteral("ssLeft"), QStringLiteral("ssRight"), QStringLiteral("ssMiddle"),
@@ -67,32 +44,64 @@ TPSValue EventArg(const QVariant &v)
     }
 }
 
-struct TEnumType {
-    QString TypeName;   // empty: declared as Integer
-    QString SetName;    // for sets
-};
+// The binding of each script.
+std::map<const pscript::Engine *, TScriptBinding *> &Bindings()
+{
+    static std::map<const pscript::Engine *, TScriptBinding *> bindings;
+    return bindings;
+}
+
+std::shared_ptr<TScriptClasses> ClassSetOf(pscript::Engine *e)
+{
+    // The engine keeps the class set registered with it.
+    for (; e; e = e->library.get())
+        if (e->hostClasses)
+            return std::static_pointer_cast<TScriptClasses>(e->hostClasses);
+    return nullptr;
+}
 
 } // namespace
 
+void AccessViolation()
+{
+    throw pscript::EPSError(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation"));
+}
+
+TScriptBinding &BindingOf(TPSCallArgs &a)
+{
+    auto it = Bindings().find(a.engine());
+    if (it == Bindings().end())
+        throw pscript::EPSError(QStringLiteral("Exception"), QStringLiteral("The form classes are not bound to this script"));
+    return *it->second;
+}
+
 struct TScriptBinding::TState {
     std::map<TPersistent *, TNativeObj *> Wrappers;
-    std::map<const TClassInfo *, pscript::TPSClassInfo *> Classes;
-    // Collection classes by item class (TStatusPanels for TStatusPanel).
-    std::map<const TClassInfo *, pscript::TPSClassInfo *> Collections;
-    std::map<QString, TEnumType> Enums; // key: names joined
-    std::set<QString, TNameLess> Constants;
+    std::shared_ptr<TScriptClasses> Set;
     int Observer = 0;
 
     ~TState()
     {
         TPersistent::RemoveDestroyObserver(Observer);
         for (auto &[native, w] : Wrappers) {
+            if (w->Owned)
+                continue; // the script object keeps its own object
             w->Native = nullptr;
             if (--w->rc == 0)
                 delete w;
         }
     }
 };
+
+void TNativeObj::Drop()
+{
+    if (!Owned)
+        return;
+    if (auto state = State.lock())
+        state->Wrappers.erase(Owned.get());
+    Native = nullptr;
+    Owned.reset();
+}
 
 TScriptBinding::TScriptBinding(pscript::TPSScript &script) : FScript(script), FState(std::make_shared<TState>())
 {
@@ -110,16 +119,46 @@ TScriptBinding::TScriptBinding(pscript::TPSScript &script) : FScript(script), FS
         if (--w->rc == 0)
             delete w;
     });
-    RegisterClasses();
+    pscript::Engine *engine = script.engine();
+    FState->Set = ClassSetOf(engine);
+    if (!FState->Set) {
+        RegisterLibrary(script);
+        FState->Set = ClassSetOf(engine);
+    }
+    Bindings()[engine] = this;
 }
 
-TScriptBinding::~TScriptBinding() = default;
+TScriptBinding::~TScriptBinding()
+{
+    auto it = Bindings().find(FScript.engine());
+    if (it != Bindings().end() && it->second == this)
+        Bindings().erase(it);
+}
+
+void TScriptBinding::RegisterLibrary(pscript::TPSScript &library)
+{
+    if (library.engine()->hostClasses)
+        return;
+    auto set = std::make_shared<TScriptClasses>();
+    library.engine()->hostClasses = set;
+    RegisterClasses(library, *set);
+}
+
+void TScriptBinding::Adopt(pscript::TPSObject *self, TPersistent *native)
+{
+    auto *o = static_cast<TNativeObj *>(self);
+    o->Drop();
+    o->Owned.reset(native);
+    o->Native = native;
+    o->State = FState;
+    FState->Wrappers[native] = o;
+}
 
 QString TScriptBinding::ScriptClassName(const TPersistent *object) const
 {
     for (const TClassInfo *c = object ? object->ClassInfo() : nullptr; c; c = c->Parent) {
-        auto it = FState->Classes.find(c);
-        if (it != FState->Classes.end())
+        auto it = FState->Set->Classes.find(c);
+        if (it != FState->Set->Classes.end())
             return it->second->name;
     }
     return QString();
@@ -137,14 +176,14 @@ TPSValue TScriptBinding::Wrap(TPersistent *object)
         const TClassInfo *ci = object->ClassInfo();
         pscript::TPSClassInfo *cls = nullptr;
         for (const TClassInfo *c = ci; c && !cls; c = c->Parent) {
-            auto ct = FState->Classes.find(c);
-            if (ct != FState->Classes.end())
+            auto ct = FState->Set->Classes.find(c);
+            if (ct != FState->Set->Classes.end())
                 cls = ct->second;
         }
         // A collection is of the class named after its items.
         if (auto *coll = dynamic_cast<TCollection *>(object)) {
-            auto ct = FState->Collections.find(coll->ItemClass());
-            if (ct != FState->Collections.end())
+            auto ct = FState->Set->Collections.find(coll->ItemClass());
+            if (ct != FState->Set->Collections.end())
                 cls = ct->second;
         }
         if (!cls)
@@ -169,7 +208,7 @@ TPersistent *TScriptBinding::Unwrap(const TPSValue &value) const
 
 namespace {
 
-QString TypeOfEnum(TScriptBinding::TState &state, pscript::TPSScript &script, const TClassInfo *cls,
+QString TypeOfEnum(TScriptClasses &state, pscript::TPSScript &script, const TClassInfo *cls,
                    const TPropInfo &p, bool isSet)
 {
     const QString key = p.EnumNames.join(QLatin1Char(','));
@@ -216,10 +255,8 @@ QString TypeOfEnum(TScriptBinding::TState &state, pscript::TPSScript &script, co
 
 } // namespace
 
-void TScriptBinding::RegisterClasses()
+void TScriptBinding::RegisterClasses(pscript::TPSScript &s, TScriptClasses &st)
 {
-    pscript::TPSScript &s = FScript;
-    TState &st = *FState;
     s.RegisterType(QStringLiteral("TColor"), QStringLiteral("Integer"));
     s.RegisterType(QStringLiteral("TShortCut"), QStringLiteral("Integer"));
     s.RegisterType(QStringLiteral("TModalResult"), QStringLiteral("Integer"));
@@ -322,7 +359,9 @@ void TScriptBinding::RegisterClasses()
                     {QStringLiteral("Columns"), QStringLiteral("TListColumns")},
                 };
                 auto oc = objectClasses.find(p.Name);
-                if (oc != objectClasses.end())
+                if (!p.ObjectClass.isEmpty())
+                    type = p.ObjectClass;
+                else if (oc != objectClasses.end())
                     type = oc->second;
                 break;
             }
@@ -331,13 +370,12 @@ void TScriptBinding::RegisterClasses()
                 continue;
             const TPropInfo *info = &p;
             const TPropType kind = p.Type;
-            TScriptBinding *self = this;
-            pscript::HostFn getter = [info, kind, self](TPSCallArgs &a) {
+            pscript::HostFn getter = [info, kind](TPSCallArgs &a) {
                 auto *o = static_cast<TNativeObj *>(a.Self());
                 if (!o || !o->Native)
                     AccessViolation();
                 if (kind == TPropType::Object) {
-                    a.SetResult(self->Wrap(info->GetObject(o->Native)));
+                    a.SetResult(BindingOf(a).Wrap(info->GetObject(o->Native)));
                     return;
                 }
                 const QVariant v = info->Get(o->Native);
@@ -351,7 +389,7 @@ void TScriptBinding::RegisterClasses()
                 case TPropType::String: a.SetResult(TPSValue::Str(v.toString())); break;
                 case TPropType::Component: {
                     auto *holder = dynamic_cast<TComponent *>(o->Native);
-                    a.SetResult(self->Wrap(holder ? FindSibling(holder, v.toString()) : nullptr));
+                    a.SetResult(BindingOf(a).Wrap(holder ? FindSibling(holder, v.toString()) : nullptr));
                     break;
                 }
                 case TPropType::Set: {
@@ -369,7 +407,7 @@ void TScriptBinding::RegisterClasses()
             };
             pscript::HostFn setter;
             if (p.Set && kind != TPropType::Object) {
-                setter = [info, kind, self](TPSCallArgs &a) {
+                setter = [info, kind](TPSCallArgs &a) {
                     auto *o = static_cast<TNativeObj *>(a.Self());
                     if (!o || !o->Native)
                         AccessViolation();
@@ -383,7 +421,7 @@ void TScriptBinding::RegisterClasses()
                     case TPropType::Boolean: v = a.Bool(0); break;
                     case TPropType::String: v = a.Str(0); break;
                     case TPropType::Component: {
-                        auto *c = dynamic_cast<TComponent *>(self->Unwrap(a[0]));
+                        auto *c = dynamic_cast<TComponent *>(BindingOf(a).Unwrap(a[0]));
                         v = c ? c->Name() : QString();
                         break;
                     }
@@ -433,22 +471,21 @@ void TScriptBinding::RegisterClasses()
                  bool def = false) {
         s.RegisterProperty(cls(className), QLatin1String(decl), std::move(get), std::move(set), def);
     };
-    TScriptBinding *self = this;
     P("TComponent", "ComponentCount: Integer",
       [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(NativeSelf<TComponent>(a)->ComponentCount())); });
-    P("TComponent", "Components[Index: Integer]: TComponent", [self](TPSCallArgs &a) {
+    P("TComponent", "Components[Index: Integer]: TComponent", [](TPSCallArgs &a) {
         TComponent *c = NativeSelf<TComponent>(a);
         const int64_t i = a.Int(0);
         if (i < 0 || i >= c->ComponentCount())
             throw pscript::EPSError(QStringLiteral("EListError"), QStringLiteral("List index out of bounds (%1)").arg(i));
-        a.SetResult(self->Wrap(c->Components(int(i))));
+        a.SetResult(BindingOf(a).Wrap(c->Components(int(i))));
     });
     P("TComponent", "Owner: TComponent",
-      [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TComponent>(a)->Owner())); });
+      [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TComponent>(a)->Owner())); });
     M("TComponent", "function FindComponent(const AName: string): TComponent;",
-      [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TComponent>(a)->FindComponent(a.Str(0)))); });
+      [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TComponent>(a)->FindComponent(a.Str(0)))); });
     P("TControl", "Parent: TWinControl",
-      [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TControl>(a)->Parent())); });
+      [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TControl>(a)->Parent())); });
     M("TControl", "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer);", [](TPSCallArgs &a) {
         NativeSelf<TControl>(a)->SetBounds(int(a.Int(0)), int(a.Int(1)), int(a.Int(2)), int(a.Int(3)));
     });
@@ -463,18 +500,18 @@ void TScriptBinding::RegisterClasses()
     M("TForm", "function ShowModal: Integer;",
       [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(NativeSelf<TForm>(a)->ShowModal())); });
     P("TApplication", "MainForm: TForm",
-      [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TApplication>(a)->MainForm())); });
+      [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TApplication>(a)->MainForm())); });
     M("TApplication", "procedure ProcessMessages;", [](TPSCallArgs &a) { NativeSelf<TApplication>(a)->ProcessMessages(); });
     M("TApplication", "procedure Terminate;", [](TPSCallArgs &a) { NativeSelf<TApplication>(a)->Terminate(); });
-    P("TScreen", "Forms[Index: Integer]: TForm", [self](TPSCallArgs &a) {
+    P("TScreen", "Forms[Index: Integer]: TForm", [](TPSCallArgs &a) {
         TScreen *s = NativeSelf<TScreen>(a);
         const int64_t i = a.Int(0);
         if (i < 0 || i >= s->FormCount())
             throw pscript::EPSError(QStringLiteral("EListError"), QStringLiteral("List index out of bounds (%1)").arg(i));
-        a.SetResult(self->Wrap(s->Forms(int(i))));
+        a.SetResult(BindingOf(a).Wrap(s->Forms(int(i))));
     });
     P("TScreen", "ActiveForm: TForm",
-      [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TScreen>(a)->ActiveForm())); });
+      [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TScreen>(a)->ActiveForm())); });
     M("TButton", "procedure Click;", [](TPSCallArgs &a) { NativeSelf<TButton>(a)->Click(); });
     P("TCheckListBox", "Checked[Index: Integer]: Boolean",
       [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(NativeSelf<TCheckListBox>(a)->Checked(int(a.Int(0))))); },
@@ -517,21 +554,23 @@ void TScriptBinding::RegisterClasses()
     // Collections: the items typed by their class.
     for (const auto &[item, cls] : st.Collections) {
         const QString itemName = item->Name;
-        auto itemAt = [self](TPSCallArgs &a) {
+        auto itemAt = [](TPSCallArgs &a) {
             TCollection *c = NativeSelf<TCollection>(a);
             const int64_t i = a.Int(0);
             if (i < 0 || i >= c->Count())
                 throw pscript::EPSError(QStringLiteral("EListError"),
                                         QStringLiteral("List index out of bounds (%1)").arg(i));
-            a.SetResult(self->Wrap(c->Items(int(i))));
+            a.SetResult(BindingOf(a).Wrap(c->Items(int(i))));
         };
         s.RegisterProperty(cls, QStringLiteral("Items[Index: Integer]: ") + itemName, itemAt, nullptr, true);
         s.RegisterMethod(cls, QStringLiteral("function Add: ") + itemName + QLatin1Char(';'),
-                         [self](TPSCallArgs &a) { a.SetResult(self->Wrap(NativeSelf<TCollection>(a)->Add())); });
+                         [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TCollection>(a)->Add())); });
     }
     M("TCollection", "procedure Clear;", [](TPSCallArgs &a) { NativeSelf<TCollection>(a)->Clear(); });
     M("TCollection", "procedure Delete(Index: Integer);",
       [](TPSCallArgs &a) { NativeSelf<TCollection>(a)->Delete(int(a.Int(0))); });
+
+    RegisterImportMethods(s, st);
 
     // Data access.
     for (const char *name : {"TDataSet", "TSQLConnection", "TADOConnection", "TRDSConnection", "TADOCommand"}) {

@@ -12,9 +12,14 @@ namespace forms {
 class TScriptBinding
 {
 public:
-    // Registers the classes with the script (before it compiles). The
-    // binding must outlive every run and call of the script.
+    // Binds the classes to the script (before it compiles): those of its
+    // library when RegisterLibrary gave it them, else they are registered
+    // with the script itself. The binding must outlive every run and call
+    // of the script.
     explicit TScriptBinding(pscript::TPSScript &script);
+    // Registers the classes once with a library that many scripts share
+    // (each still needs its own binding).
+    static void RegisterLibrary(pscript::TPSScript &library);
     ~TScriptBinding();
     TScriptBinding(const TScriptBinding &) = delete;
     TScriptBinding &operator=(const TScriptBinding &) = delete;
@@ -40,13 +45,16 @@ public:
     // Routes the events of a form to the script without declaring anything
     // (a form the script loads while it runs).
     void RouteEvents(TForm *form);
+    // Makes native the object behind a script object that a constructor
+    // made; the script object frees it.
+    void Adopt(pscript::TPSObject *self, TPersistent *native);
     // Run-time errors of event handlers (the text of the script's error).
     std::function<void(const QString &)> OnError;
 
     struct TState;
 
 private:
-    void RegisterClasses();
+    static void RegisterClasses(pscript::TPSScript &script, struct TScriptClasses &classes);
     bool DispatchEvent(TComponent *sender, const QString &event, const QString &handler, QVariantList *args);
     pscript::TPSScript &FScript;
     std::shared_ptr<TState> FState;

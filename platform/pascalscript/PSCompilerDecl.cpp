@@ -10,9 +10,7 @@ Symbol* Compiler::lookup(const QString& name) {
     auto f = it->find(up);
     if (f != it->end()) return &f.value();
   }
-  auto f = e_.system.find(up);
-  if (f != e_.system.end()) return &f.value();
-  return nullptr;
+  return e_.findSystem(up);
 }
 
 Symbol* Compiler::lookupLocalScope(const QString& name) {

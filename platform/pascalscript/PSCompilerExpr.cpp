@@ -130,9 +130,7 @@ Compiler::Item Compiler::memberOf(Item base, const QString& name, Pos pos) {
   it.pos = pos;
   QString up = name.toUpper();
   if (base.k == Item::Unit) {
-    auto f = e_.system.find(up);
-    Symbol* s = nullptr;
-    if (f != e_.system.end()) s = &f.value();
+    Symbol* s = e_.findSystem(up);
     if (!s) {
       Symbol* l = lookup(name);  // a routine of the program named through its unit
       if (l && l->k != SymK::Unit) s = l;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 
 #include "platform/pascalscript/PSCompiler.h"
 #include "platform/pascalscript/PSFormat.h"
@@ -13,8 +15,18 @@ namespace {
 constexpr size_t kStackSlots = size_t(1) << 20;
 
 // The slots are released by ~Engine up to the highest one ever used;
-// touching all of them here would fault in the whole block.
-void freeStack(Value* p) { std::free(p); }
+// touching all of them here would fault in the whole block. Mapped
+// directly: zero pages come on demand, where calloc may clear the whole
+// block when it reuses the heap.
+Value* allocStack() {
+  void* p = mmap(nullptr, kStackSlots * sizeof(Value), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<Value*>(p);
+}
+void freeStack(Value* p) {
+  if (p) munmap(p, kStackSlots * sizeof(Value));
+}
 
 // The object behind Exception and its descendants.
 class ExceptionObj : public TPSObject {
@@ -28,15 +40,21 @@ QString TPSMessage::format() const {
   return QStringLiteral("[%1] %2 (%3:%4): %5").arg(kind, QFileInfo(file).fileName()).arg(row).arg(col).arg(text);
 }
 
-Engine::Engine() : stack_(nullptr, freeStack) {
-  // calloc gives zero bytes, which are empty values; pages come on demand.
-  stack_.reset(static_cast<Value*>(std::calloc(kStackSlots, sizeof(Value))));
+Engine::Engine(std::shared_ptr<Engine> lib) : library(std::move(lib)), stack_(nullptr, freeStack) {
+  // Fresh mapped pages are zero bytes, which are empty values.
+  stack_.reset(allocStack());
   ctx.eng = this;
   ctx.stackBase = stack_.get();
   ctx.sp = ctx.stackBase;
   ctx.stackHigh = ctx.stackBase;
   ctx.stackEnd = ctx.stackBase + kStackSlots;
   ctx.stop = &stopFlag;
+  if (library) {
+    types.shareBuiltins(library->types);
+    objectClassInfo = library->objectClassInfo;
+    exceptionClassInfo = library->exceptionClassInfo;
+    return;
+  }
   installBuiltins();
   registerStdLib(*this);
   registerStringList(*this);
@@ -161,9 +179,28 @@ void Engine::installBuiltins() {
 // ---------------------------------------------------------------- registration
 
 Type* Engine::typeByName(const QString& name) const {
-  auto it = system.find(name.toUpper());
-  if (it != system.end() && it->k == SymK::Type) return it->type;
+  const QString up = name.toUpper();
+  for (const Engine* e = this; e; e = e->library.get()) {
+    auto it = e->system.find(up);
+    if (it != e->system.end()) return it->k == SymK::Type ? it->type : types.builtins.value(name.toLower(), nullptr);
+  }
   return types.builtins.value(name.toLower(), nullptr);
+}
+
+Symbol* Engine::findSystem(const QString& up) {
+  for (Engine* e = this; e; e = e->library.get()) {
+    auto it = e->system.find(up);
+    if (it != e->system.end()) return &it.value();
+  }
+  return nullptr;
+}
+
+TPSClassInfo* Engine::findClass(const QString& up) const {
+  for (const Engine* e = this; e; e = e->library.get()) {
+    auto it = e->classes.find(up);
+    if (it != e->classes.end()) return it.value();
+  }
+  return nullptr;
 }
 
 Type* Engine::parseTypeDecl(const QString& decl) {
@@ -254,7 +291,7 @@ TPSClassInfo* Engine::registerClass(const QString& name, const QString& parent, 
   classStore.push_back(std::make_unique<TPSClassInfo>());
   TPSClassInfo* c = classStore.back().get();
   c->name = name;
-  if (!parent.isEmpty()) c->parent = classes.value(parent.toUpper(), nullptr);
+  if (!parent.isEmpty()) c->parent = findClass(parent.toUpper());
   else if (objectClassInfo) c->parent = objectClassInfo;
   c->factory = factory ? std::move(factory) : (c->parent ? c->parent->factory : nullptr);
   c->type = types.make(TK::Class, name);
@@ -327,7 +364,7 @@ PropInfo* Engine::registerEvent(TPSClassInfo* cls, const QString& name, const QS
 // ---------------------------------------------------------------- exceptions
 
 TPSObject* Engine::makeException(const QString& className, const QString& message) {
-  TPSClassInfo* c = classes.value(className.toUpper(), nullptr);
+  TPSClassInfo* c = findClass(className.toUpper());
   if (!c || !c->inheritsFrom(exceptionClassInfo)) c = exceptionClassInfo;
   auto* o = new ExceptionObj;
   o->Class = c;

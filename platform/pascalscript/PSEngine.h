@@ -49,7 +49,9 @@ struct TPSMessage {
 
 class Engine {
  public:
-  Engine();
+  // library: an engine whose host declarations (types, constants,
+  // routines, classes) this one shares; its own registrations come first.
+  explicit Engine(std::shared_ptr<Engine> library = {});
   ~Engine();
 
   // ---- host registration
@@ -61,6 +63,9 @@ class Engine {
   PropInfo* registerProperty(TPSClassInfo* cls, const QString& decl, HostFn getter, HostFn setter, bool isDefault);
   PropInfo* registerEvent(TPSClassInfo* cls, const QString& name, const QString& typeName);
   Type* typeByName(const QString& name) const;  // null when unknown
+  // A host or built-in name (upper-cased): this engine's, else the library's.
+  Symbol* findSystem(const QString& up);
+  TPSClassInfo* findClass(const QString& up) const;
   Type* parseTypeDecl(const QString& decl);     // throws CompileError
 
   // ---- compile and run
@@ -82,6 +87,7 @@ class Engine {
   static QString exceptionClass(const Value& obj);
 
   // ---- state
+  std::shared_ptr<Engine> library;
   TypeTable types;
   QHash<QString, Symbol> system;      // upper-cased names of the host and built-ins
   QHash<QString, TPSClassInfo*> classes;
@@ -118,6 +124,9 @@ class Engine {
   std::atomic<bool> stopFlag{false};
   std::atomic<int> running{0};
   void* userData = nullptr;
+  // What a host keeps about the classes it registered with this engine;
+  // freed with the engine.
+  std::shared_ptr<void> hostClasses;
 
   Ctx ctx;
   TPSClassInfo* exceptionClassInfo = nullptr;

@@ -18,14 +18,20 @@ uintptr_t nativeStackFloor() {
   const uintptr_t top = reinterpret_cast<uintptr_t>(&here);
   uintptr_t avail = uintptr_t(1) << 20;  // assumed when the thread's stack is unknown
 #if defined(__linux__)
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    void* lo = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attr, &lo, &size) == 0 && lo && top > reinterpret_cast<uintptr_t>(lo))
-      avail = top - reinterpret_cast<uintptr_t>(lo);
-    pthread_attr_destroy(&attr);
-  }
+  // The lowest address of the thread's stack, asked once per thread (for
+  // the main thread the C library reads /proc/self/maps to answer).
+  thread_local uintptr_t stackLow = [] {
+    uintptr_t low = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* lo = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &lo, &size) == 0) low = reinterpret_cast<uintptr_t>(lo);
+      pthread_attr_destroy(&attr);
+    }
+    return low;
+  }();
+  if (stackLow && top > stackLow) avail = top - stackLow;
 #endif
   return avail > reserve * 2 ? top - (avail - reserve) : top - avail / 2;
 }

@@ -48,7 +48,7 @@ void guarded(F f) {
 
 TPSValue newStringListObject(Engine& e) {
   auto* o = new StringListObj;
-  o->Class = e.classes.value(QStringLiteral("TSTRINGLIST"), nullptr);
+  o->Class = e.findClass(QStringLiteral("TSTRINGLIST"));
   return Value::Heap(VK::Obj, o);
 }
 

@@ -108,6 +108,35 @@ TypeTable::TypeTable() {
   add("pointer", tPointer);
 }
 
+void TypeTable::shareBuiltins(const TypeTable& base) {
+  tVoid = base.tVoid;
+  tInteger = base.tInteger;
+  tInt64 = base.tInt64;
+  tCardinal = base.tCardinal;
+  tByte = base.tByte;
+  tWord = base.tWord;
+  tShortInt = base.tShortInt;
+  tSmallInt = base.tSmallInt;
+  tUInt64 = base.tUInt64;
+  tBoolean = base.tBoolean;
+  tChar = base.tChar;
+  tAnsiChar = base.tAnsiChar;
+  tDouble = base.tDouble;
+  tDateTime = base.tDateTime;
+  tString = base.tString;
+  tAnsiString = base.tAnsiString;
+  tVariant = base.tVariant;
+  tPointer = base.tPointer;
+  tNil = base.tNil;
+  tEmptySet = base.tEmptySet;
+  tArrayOfConst = base.tArrayOfConst;
+  tTObject = base.tTObject;
+  tSingle = base.tSingle;
+  tExtended = base.tExtended;
+  tCurrency = base.tCurrency;
+  builtins = base.builtins;
+}
+
 Type* TypeTable::make(TK k, const QString& name) {
   all_.push_back(std::make_unique<Type>());
   Type* t = all_.back().get();

@@ -117,6 +117,8 @@ struct TPSClassInfo {
 class TypeTable {
  public:
   TypeTable();
+  // Takes the built-in types of base (which must outlive this table).
+  void shareBuiltins(const TypeTable& base);
   Type* make(TK k, const QString& name = {});
   Type* intType(int size, bool uns, const QString& name);
 

@@ -18,6 +18,8 @@ bool guard(QString* error, F f) {
 }  // namespace
 
 TPSScript::TPSScript() : e_(std::make_unique<Engine>()) {}
+TPSScript::TPSScript(const std::shared_ptr<TPSScript>& library)
+    : e_(std::make_unique<Engine>(std::shared_ptr<Engine>(library, library->e_.get()))) {}
 TPSScript::~TPSScript() = default;
 
 bool TPSScript::RegisterFunction(const QString& decl, HostFn fn, QString* error) {

@@ -22,6 +22,10 @@ struct TPSClassInfo;
 class TPSScript {
  public:
   TPSScript();
+  // A script that shares the host declarations of library (made once, for
+  // many scripts). Its own registrations come on top; the library keeps
+  // what it has and should not be compiled or run itself.
+  explicit TPSScript(const std::shared_ptr<TPSScript>& library);
   ~TPSScript();
   TPSScript(const TPSScript&) = delete;
   TPSScript& operator=(const TPSScript&) = delete;

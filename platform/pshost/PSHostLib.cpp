@@ -1,8 +1,10 @@
 #include "platform/pshost/PSHostLib.h"
 
 #include "platform/pascalscript/PSEngine.h"
+#include "platform/pshost/FormHostFunctions.h"
 #include "platform/pshost/PSGeneralFuncs.h"
 #include "platform/pshost/PSHostGlobals.h"
+#include "platform/pshost/PSImportGroups.h"
 #include "platform/pshost/PascalScriptWrapper.h"
 #include "util/CodePageUtils.h"
 #include "util/StrUtilsEx.h"
@@ -80,7 +82,10 @@ void RegisterHostTypes(pscript::TPSScript &e)
     for (const char *n : {"HWND", "HINST", "THandle", "HMODULE"})
         Type(e, n, "LongWord");
     Type(e, "TColor", "Integer");
-    // stdctrls .. the web group come with the form classes.
+    // graphics, controls, stdctrls .. comctrls, inifiles, clipbrd: the classes of
+    // the form library; dateutils.
+    RegisterClassGroups(e);
+    RegisterDateUtils(e);
     Type(e, "TMsgDlgType", "(mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)");
     Type(e, "TMsgDlgBtn",
          "(mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose)");
@@ -90,40 +95,47 @@ void RegisterHostTypes(pscript::TPSScript &e)
     const int mbValues[] = {1, 3, 11, 3, 7, 6};
     for (int i = 0; i < 6; ++i)
         Const(e, mb[i], "LongInt", mbValues[i]);
-    // clipbrd comes with the form classes.
     Const(e, "SCRIPT_OK", "Longint", 0);
     Const(e, "SCRIPT_ERROR", "Longint", 1);
     Const(e, "SCRIPT_WARNING", "Longint", 2);
     Const(e, "SCRIPT_HINT", "Longint", 3);
 }
 
+TPascalScriptWrapper &Caller(TPSCallArgs &a)
+{
+    auto *w = static_cast<TPascalScriptWrapper *>(a.engine()->userData);
+    if (!w)
+        throw pscript::EPSError(QStringLiteral("Exception"), QStringLiteral("The host routines need a script wrapper"));
+    return *w;
+}
+
 namespace {
 
-std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
+std::vector<TDecl> Declarations()
 {
     auto S = [](const QString &s) { return TPSValue::Str(s); };
     const THostFormatSettings &fs = HostGlobals().Format;
-    return {
+    std::vector<TDecl> list = {
         {"function SysErrorMessage(ErrorCode: Cardinal): string;",
          [S](TPSCallArgs &a) { a.SetResult(S(QString::fromLocal8Bit(std::strerror(int(a.Int(0)))))); }},
         // Window messages have no receiver here.
         {"function SendTextMessage(Handle: HWND; Msg: LongWord; WParam: integer; LParam: string): Integer;",
          [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(0)); }},
-        {"procedure Cls;", [w](TPSCallArgs &) { w->Cls(); }},
-        {"procedure Write(s: string);", [w](TPSCallArgs &a) { w->Write(a.Str(0)); }},
-        {"procedure Writeln(s: string);", [w](TPSCallArgs &a) { w->Writeln(a.Str(0)); }},
-        {"procedure Read(var s: string);", [w](TPSCallArgs &a) {
+        {"procedure Cls;", [](TPSCallArgs &a) { Caller(a).Cls(); }},
+        {"procedure Write(s: string);", [](TPSCallArgs &a) { Caller(a).Write(a.Str(0)); }},
+        {"procedure Writeln(s: string);", [](TPSCallArgs &a) { Caller(a).Writeln(a.Str(0)); }},
+        {"procedure Read(var s: string);", [](TPSCallArgs &a) {
              QString s = a.Str(0);
-             w->Read(s);
+             Caller(a).Read(s);
              a[0] = TPSValue::Str(s);
          }},
-        {"procedure Readln(var s: string);", [w](TPSCallArgs &a) {
+        {"procedure Readln(var s: string);", [](TPSCallArgs &a) {
              QString s = a.Str(0);
-             w->Readln(s);
+             Caller(a).Readln(s);
              a[0] = TPSValue::Str(s);
          }},
-        {"function ParamCount:Integer;", [w](TPSCallArgs &a) { a.SetResult(TPSValue::Int(w->ParamCount())); }},
-        {"function ParamStr(Index:Integer):string;", [w, S](TPSCallArgs &a) { a.SetResult(S(w->ParamStr(int(a.Int(0))))); }},
+        {"function ParamCount:Integer;", [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(Caller(a).ParamCount())); }},
+        {"function ParamStr(Index:Integer):string;", [S](TPSCallArgs &a) { a.SetResult(S(Caller(a).ParamStr(int(a.Int(0))))); }},
         {"function StrToFloatGeneral(S:String;Def:Extended):Extended;",
          [&fs](TPSCallArgs &a) { a.SetResult(TPSValue::Float(StrToFloatGeneral(a.Str(0), a.Float(1), fs))); }},
         {"function FloatToDEF_FloatStr(F:Extended):string;",
@@ -176,11 +188,16 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
         {"function PostMessage(hWnd: HWND; Msg: LongWord; wParam: integer; lParam: integer): LongBool;",
          [](TPSCallArgs &a) { a.SetResult(TPSValue::Bool(false)); }},
         {"function GetVariable(const aName: string):string;",
-         [w, S](TPSCallArgs &a) { a.SetResult(S(w->GetVariable(a.Str(0)))); }},
+         [S](TPSCallArgs &a) { a.SetResult(S(Caller(a).GetVariable(a.Str(0)))); }},
         {"procedure SetVariable(const aName:string; const aValue:string);",
-         [w](TPSCallArgs &a) { w->SetVariable(a.Str(0), a.Str(1)); }},
-        // The declarations that need the component classes (property paths,
-        // actions, LoadDFMForm, colours) come with them (IScriptFormFactory).
+         [](TPSCallArgs &a) { Caller(a).SetVariable(a.Str(0), a.Str(1)); }},
+    };
+    // Property paths, global objects, actions, LoadDFMForm and colours.
+    std::vector<std::pair<const char *, HostFn>> forms;
+    AppendFormHostDeclarations(forms);
+    for (auto &[decl, fn] : forms)
+        list.push_back({decl, std::move(fn)});
+    std::vector<TDecl> tail = {
         {"function RGB(r, g, b: Byte): COLORREF;",
          [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(a.Int(0) + a.Int(1) * 256 + a.Int(2) * 65536)); }},
         {"function DateTimeToDEF_DateTimeFormat(DT:TDateTime):string;",
@@ -196,6 +213,9 @@ std::vector<TDecl> Declarations(TPascalScriptWrapper *w)
              a.SetResult(TPSValue::Float(IncTimes(a.Float(0), int(a.Int(1)), int(a.Int(2)), int(a.Int(3)), int(a.Int(4)))));
          }},
     };
+    for (TDecl &d : tail)
+        list.push_back(std::move(d));
+    return list;
 }
 
 } // namespace
@@ -204,24 +224,35 @@ const QStringList &HostDeclarations()
 {
     static const QStringList list = [] {
         QStringList l;
-        for (const TDecl &d : Declarations(nullptr))
+        for (const TDecl &d : Declarations())
             l << QString::fromLatin1(d.decl);
         return l;
     }();
     return list;
 }
 
-void RegisterHostDeclarations(TPascalScriptWrapper &wrapper, pscript::TPSScript &engine)
+void RegisterHostDeclarations(pscript::TPSScript &engine)
 {
     pscript::Engine &e = *engine.engine();
-    for (TDecl &d : Declarations(&wrapper)) {
+    for (TDecl &d : Declarations()) {
         const QString decl = QString::fromLatin1(d.decl);
         // A standard routine of the engine with this name stays: it takes
         // every call the declaration takes (Write, ParamStr, Format...).
-        if (e.system.contains(DeclName(decl).toUpper()) || !d.fn)
+        if (e.findSystem(DeclName(decl).toUpper()) || !d.fn)
             continue;
         engine.RegisterFunction(decl, std::move(d.fn));
     }
+}
+
+const std::shared_ptr<pscript::TPSScript> &HostLibrary()
+{
+    static const std::shared_ptr<pscript::TPSScript> library = [] {
+        auto lib = std::make_shared<pscript::TPSScript>();
+        RegisterHostTypes(*lib);
+        RegisterHostDeclarations(*lib);
+        return lib;
+    }();
+    return library;
 }
 
 } // namespace pshost

@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace pscript { class TPSScript; }
+namespace forms { class TForm; }
 
 namespace pshost {
 
@@ -32,8 +33,11 @@ public:
     virtual QStringList CheckEventHandlers(pscript::TPSScript &engine) = 0;
 };
 
-// The form classes as one wrapper's engine knows them. Created with the
-// wrapper (before its first compile) and freed before its engine.
+// One wrapper's part of the form classes (the classes themselves and the
+// host declarations over them are in the shared host library): the
+// application's variables bound through the wrapper's binding, and the
+// forms the script loaded. Created with the wrapper (before its first
+// compile) and freed before its binding.
 class IScriptFormClasses
 {
 public:
@@ -46,18 +50,17 @@ public:
     // Builds the script's form from form text; on failure gives null and
     // the message (without the "[DFM Error]: " prefix).
     virtual std::unique_ptr<IScriptForm> BuildForm(const QString &dfmText, QString &error) = 0;
+    // A form the script loaded (LoadDFMForm): routes its events; one
+    // without an owner is freed with these classes.
+    virtual void FormLoaded(forms::TForm *form) = 0;
 };
 
 class IScriptFormFactory
 {
 public:
     virtual ~IScriptFormFactory() = default;
-    // Registers the classes and the host declarations that need them with
-    // the wrapper's engine.
-    virtual std::unique_ptr<IScriptFormClasses> CreateClasses(TPascalScriptWrapper &wrapper,
-                                                               pscript::TPSScript &engine) = 0;
-    // The declaration strings registered with the classes, in order.
-    virtual QStringList Declarations() const = 0;
+    // The per-wrapper part, over the wrapper's binding.
+    virtual std::unique_ptr<IScriptFormClasses> CreateClasses(TPascalScriptWrapper &wrapper) = 0;
     // Whether the application has a main form (the message loop runs for it).
     virtual bool HasMainForm() const = 0;
 };

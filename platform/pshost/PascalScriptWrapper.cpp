@@ -1,5 +1,6 @@
 #include "platform/pshost/PascalScriptWrapper.h"
 
+#include "platform/forms/ScriptBinding.h"
 #include "platform/pascalscript/PSEngine.h"
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PSHostLib.h"
@@ -36,15 +37,16 @@ QString CommentOutIgnoredBlock(const QString &text)
     return s;
 }
 
-TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript::TPSScript>())
+TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript::TPSScript>(HostLibrary()))
 {
     FEngine->AllowNoBegin = true;
     FEngine->AllowNoEnd = true;
     pscript::Engine &e = *FEngine->engine();
+    e.userData = this;
+    FBinding = std::make_unique<forms::TScriptBinding>(*FEngine);
     FScriptVars = pscript::newStringListObject(e);
     FEngineObject = TPSValue::Heap(pscript::VK::Obj, new pscript::TPSObject);
     FEngineObject.toObject()->Class = e.objectClassInfo;
-    RegisterHostTypes(*FEngine);
     FEngineCell = FEngine->RegisterVariable(QStringLiteral("_ScriptEngine"), QStringLiteral("TObject"));
     FExitCode = FEngine->RegisterVariable(QStringLiteral("ScriptResult"), QStringLiteral("Integer"));
     FEngine->RegisterVariable(QStringLiteral("ExitCode"), QStringLiteral("Integer"), FExitCode);
@@ -62,9 +64,8 @@ TPascalScriptWrapper::TPascalScriptWrapper() : FEngine(std::make_unique<pscript:
     *FShowMainForm = TPSValue::Bool(true);
     *FIsCalled = TPSValue::Bool(false);
     *FIsEmbedded = TPSValue::Bool(false);
-    RegisterHostDeclarations(*this, *FEngine);
     if (IScriptFormFactory *factory = ScriptFormFactory())
-        FFormClasses = factory->CreateClasses(*this, *FEngine);
+        FFormClasses = factory->CreateClasses(*this);
     FEngine->SetOnWrite([this](const QString &s) { Write(s); });
     FEngine->SetOnRead([this](QString &s, bool line) {
         if (line)
@@ -178,6 +179,14 @@ bool TPascalScriptWrapper::BuildForm(QString &dfmError, bool declare)
     dfmError = missing.join(kCrLf + QStringLiteral("[DFM Error]: "));
     FForm.reset();
     return false;
+}
+
+void TPascalScriptWrapper::FormLoaded(forms::TForm *form)
+{
+    if (FFormClasses)
+        FFormClasses->FormLoaded(form);
+    else
+        FBinding->RouteEvents(form);
 }
 
 void TPascalScriptWrapper::FreeForm(bool ignoreErrors)

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace forms { class TScriptBinding; class TForm; }
+
 namespace pshost {
 
 class TPascalScriptWrapper
@@ -51,6 +53,11 @@ public:
     TStringList Includes{true, false, TDuplicates::dupIgnore};
     TStringList ResourceFiles{false, false, TDuplicates::dupIgnore};
     pscript::TPSScript &Engine() { return *FEngine; }
+    // The binding of the form classes to this wrapper's script.
+    forms::TScriptBinding &Binding() { return *FBinding; }
+    // A form the script loaded while it runs: its events go to this script,
+    // and a form of its own goes with the wrapper's form classes.
+    void FormLoaded(forms::TForm *form);
     IScriptForm *Form() const { return FForm.get(); }
     bool FreeFormAfterRun = true;
     int ExitCode() const;
@@ -112,7 +119,9 @@ private:
     QString PromptText(bool line) const;
 
     std::unique_ptr<pscript::TPSScript> FEngine;
-    // Freed in this order: the form, the form classes, the engine.
+    // Freed in this order: the form, the form classes, the binding of the
+    // form library's classes to this script, the engine.
+    std::unique_ptr<forms::TScriptBinding> FBinding;
     std::unique_ptr<IScriptFormClasses> FFormClasses;
     std::unique_ptr<IScriptForm> FForm;
     bool FUseForm = true;

@@ -164,3 +164,41 @@ TEST(HostApi, ExternalDeclarationsThroughTheResolver) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts made on a library share its declarations: types, classes and
+// routines work the same in each; a routine of the library sees the engine
+// that calls it; a script's own registration of a name comes first.
+TEST(HostApi, ScriptsShareALibrary) {
+  auto lib = std::make_shared<TPSScript>();
+  ASSERT_TRUE(lib->RegisterType(QStringLiteral("TPair"), QStringLiteral("record A, B: Integer; end")));
+  ASSERT_TRUE(lib->RegisterConst(QStringLiteral("Limit"), QStringLiteral("Integer"), TPSValue::Int(7)));
+  ASSERT_TRUE(lib->RegisterFunction(QStringLiteral("function Who: string;"), [](TPSCallArgs& a) {
+    a.SetResult(TPSValue::Str(*static_cast<QString*>(a.engine()->userData)));
+  }));
+  TPSClassInfo* cls = lib->RegisterClass(QStringLiteral("TCounter"));
+  ASSERT_TRUE(lib->RegisterMethod(cls, QStringLiteral("function Twice(N: Integer): Integer;"),
+                                  [](TPSCallArgs& a) { a.SetResult(TPSValue::Int(a.Int(0) * 2)); }));
+  QString nameA = QStringLiteral("a"), nameB = QStringLiteral("b");
+  TPSScript a(lib), b(lib);
+  a.engine()->userData = &nameA;
+  b.engine()->userData = &nameB;
+  ASSERT_TRUE(b.RegisterConst(QStringLiteral("Limit"), QStringLiteral("Integer"), TPSValue::Int(9)));
+  QString outA, outB;
+  a.SetOnWrite([&](const QString& s) { outA += s; });
+  b.SetOnWrite([&](const QString& s) { outB += s; });
+  const QString text = QStringLiteral(
+      "var P: TPair; C: TCounter; O: TObject;\nbegin\n  P.A := Limit;\n  C := TCounter.Create;\n  O := C;\n"
+      "  Writeln(Who + IntToStr(C.Twice(P.A)) + ' ' + O.ClassName);\n  C.Free;\nend.");
+  ASSERT_TRUE(a.Compile(text)) << a.MessagesText().toStdString();
+  ASSERT_TRUE(b.Compile(text)) << b.MessagesText().toStdString();
+  ASSERT_TRUE(a.Run()) << a.ErrorText().toStdString();
+  ASSERT_TRUE(b.Run()) << b.ErrorText().toStdString();
+  EXPECT_EQ(outA, QStringLiteral("a14 TCounter\r\n"));
+  EXPECT_EQ(outB, QStringLiteral("b18 TCounter\r\n"));
+  // The library itself did not get the script's constant.
+  EXPECT_EQ(lib->engine()->findSystem(QStringLiteral("LIMIT"))->val.toInt(), 7);
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 // routines of the engine that carry a declaration's name must take the
 // same calls.
 #include "HostTestSupport.h"
+#include "platform/pascalscript/PSEngine.h"
 #include "platform/pshost/PSHostLib.h"
+#include "platform/pshost/PSImportGroups.h"
 #include "platform/pshost/PascalScriptWrapper.h"
 
 #include <QRegularExpression>
@@ -43,7 +45,7 @@ TEST(HostDeclarations, EveryDeclarationCompilesInAGeneratedScript)
     pshosttest::ResetHost();
     QString vars, calls;
     int n = 0;
-    for (const QString &decl : pshost::HostDeclarations()) {
+    for (const QString &decl : pshost::HostDeclarations() + pshost::DateUtilsDeclarations()) {
         const TParsedDecl d = Parse(decl);
         ASSERT_FALSE(d.name.isEmpty()) << decl.toStdString();
         QStringList args;
@@ -70,6 +72,94 @@ TEST(HostDeclarations, EveryDeclarationCompilesInAGeneratedScript)
     pshost::TPascalScriptWrapper w;
     w.SetScriptText(script);
     EXPECT_TRUE(w.Compile(false)) << w.GetMessages().toStdString() << "\n" << script.toStdString();
+}
+
+// A variable declaration for a parameter or result type.
+QString VarType(const pscript::Type *t)
+{
+    return t->display();
+}
+
+// The argument text for a parameter: a fresh variable, or a literal for
+// array of const.
+QString Argument(const pscript::Param &p, QString &vars, int &n)
+{
+    if (p.type->k == pscript::TK::ArrayOfConst)
+        return QStringLiteral("[1, 'x']");
+    const QString v = QStringLiteral("v%1").arg(n++);
+    vars += QStringLiteral("  %1: %2;\n").arg(v, VarType(p.type));
+    return v;
+}
+
+QString ArgList(const std::vector<pscript::Param> &params, QString &vars, int &n)
+{
+    QStringList args;
+    for (const pscript::Param &p : params)
+        args << Argument(p, vars, n);
+    return args.join(QStringLiteral(", "));
+}
+
+// Every class of the host library is used as declared: each constructor,
+// method and property (read, and written when it can be) of every class
+// appears in a generated script, which must compile.
+TEST(HostDeclarations, EveryClassMemberCompilesInAGeneratedScript)
+{
+    pshosttest::ResetHost();
+    pscript::Engine &lib = *pshost::HostLibrary()->engine();
+    QString vars, calls;
+    int n = 0;
+    QStringList names;
+    for (auto it = lib.classes.begin(); it != lib.classes.end(); ++it)
+        names << it.key();
+    names.sort();
+    int members = 0;
+    for (const QString &up : names) {
+        const pscript::TPSClassInfo *cls = lib.classes.value(up);
+        const QString obj = QStringLiteral("o%1").arg(n++);
+        vars += QStringLiteral("  %1: %2;\n").arg(obj, cls->name);
+        for (auto m = cls->methods.begin(); m != cls->methods.end(); ++m) {
+            const pscript::Routine *r = m.value();
+            const QString args = ArgList(r->sig->params, vars, n);
+            const QString call = r->name + (args.isEmpty() ? QString() : QLatin1Char('(') + args + QLatin1Char(')'));
+            if (r->isConstructor) {
+                calls += QStringLiteral("    %1 := %2.%3;\n").arg(obj, cls->name, call);
+            } else if (r->sig->result) {
+                const QString v = QStringLiteral("v%1").arg(n++);
+                vars += QStringLiteral("  %1: %2;\n").arg(v, VarType(r->sig->result));
+                calls += QStringLiteral("    %1 := %2.%3;\n").arg(v, obj, call);
+            } else {
+                calls += QStringLiteral("    %1.%2;\n").arg(obj, call);
+            }
+            ++members;
+        }
+        for (auto p = cls->props.begin(); p != cls->props.end(); ++p) {
+            const pscript::PropInfo *pi = p.value();
+            const QString index = ArgList(pi->indexParams, vars, n);
+            const QString access = obj + QLatin1Char('.') + pi->name
+                                   + (index.isEmpty() ? QString() : QLatin1Char('[') + index + QLatin1Char(']'));
+            const QString v = QStringLiteral("v%1").arg(n++);
+            vars += QStringLiteral("  %1: %2;\n").arg(v, VarType(pi->type));
+            if (pi->isEvent) {
+                calls += QStringLiteral("    %1 := nil;\n").arg(access);
+            } else {
+                calls += QStringLiteral("    %1 := %2;\n").arg(v, access);
+                if (pi->setter)
+                    calls += QStringLiteral("    %1 := %2;\n").arg(access, v);
+            }
+            ++members;
+        }
+    }
+    const QString script = QStringLiteral("var\n") + vars + QStringLiteral("begin\n  if ParamCount > 100 then\n  begin\n")
+                           + calls + QStringLiteral("  end;\nend.\n");
+    // The non-visual classes are among them.
+    for (const char *c : {"TCANVAS", "TPEN", "TBRUSH", "TBITMAP", "TPICTURE", "TFILESTREAM", "TMEMORYSTREAM",
+                          "TSTRINGSTREAM", "TRESOURCESTREAM", "TINIFILE", "TMEMINIFILE", "TCLIPBOARD", "TFORM"})
+        EXPECT_TRUE(names.contains(QLatin1String(c))) << c;
+    pshost::TPascalScriptWrapper w;
+    w.SetScriptText(script);
+    EXPECT_TRUE(w.Compile(false)) << w.GetMessages().toStdString() << "\n" << script.left(200000).toStdString();
+    (void)members;
+    if (qEnvironmentVariableIsSet("DUMP_DECL_SCRIPT")) std::fprintf(stderr, "%d members\n%s", members, qPrintable(script));
 }
 
 TEST(HostDeclarations, GeneralRoutinesFromScripts)

@@ -240,4 +240,44 @@ TEST(ScriptForms, FormBuiltAgainAfterTheCompileIsBoundByName)
     EXPECT_EQ(w->Engine().ErrorClass(), QStringLiteral("EAccessViolation"));
 }
 
+// Wrappers alive together share one host library: the declarations over
+// components act for the calling wrapper, and each form's events go to
+// its own script, also once the other wrapper has gone.
+TEST(ScriptForms, WrappersSharingTheLibraryKeepTheirOwnForms)
+{
+    auto make = [](const char *formName, const char *tag) {
+        const QString script = QStringLiteral(
+            "procedure B1Click(Sender: TObject);\n"
+            "begin\n  Writeln('%1 ' + ReadPropertyStr(Self, 'Edit1.Text') + ' ' + Self.Name);\nend;\n"
+            "begin\n  WritePropertyStr(Self, 'Edit1.Text', '%1 text');\nend.\n").arg(QLatin1String(tag));
+        const QString dfm = QStringLiteral("object %1: TForm\n  object Edit1: TEdit\n  end\n"
+                                           "  object B1: TButton\n    OnClick = B1Click\n  end\nend\n")
+                                .arg(QLatin1String(formName));
+        auto w = FormWrapper("", dfm.toUtf8().constData());
+        w->SetScriptText(script);
+        return w;
+    };
+    auto a = make("FormA", "a");
+    auto b = make("FormB", "b");
+    ASSERT_TRUE(a->Execute()) << a->ErrorText.toStdString();
+    ASSERT_TRUE(b->Execute()) << b->ErrorText.toStdString();
+    auto click = [](const char *form) {
+        auto *f = dynamic_cast<forms::TForm *>(pshost::FindGlobalComponent(QLatin1String(form)));
+        ASSERT_TRUE(f) << form;
+        f->Show();
+        QTest::mouseClick(FormComponent<forms::TButton>(form, "B1")->Widget(), Qt::LeftButton);
+    };
+    a->SetStdOut(QString());
+    b->SetStdOut(QString());
+    click("FormA");
+    click("FormB");
+    EXPECT_EQ(a->StdOut(), QStringLiteral("a a text FormA\r\n"));
+    EXPECT_EQ(b->StdOut(), QStringLiteral("b b text FormB\r\n"));
+    b.reset();
+    EXPECT_EQ(pshost::FindGlobalComponent(QStringLiteral("FormB")), nullptr);
+    a->SetStdOut(QString());
+    click("FormA");
+    EXPECT_EQ(a->StdOut(), QStringLiteral("a a text FormA\r\n"));
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 // a program without resources and the form classes installed.
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PascalScriptWrapper.h"
-#include "platform/pshost/ui/FormHostFunctions.h"
+#include "platform/pshost/FormHostFunctions.h"
 #include "platform/pshost/ui/ScriptForms.h"
 #include "util/Colors.h"
 

@@ -6,7 +6,7 @@
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PSHostPrompts.h"
 #include "platform/pshost/PSScriptForms.h"
-#include "platform/pshost/ui/FormHostFunctions.h"
+#include "platform/pshost/PascalScriptWrapper.h"
 
 #include <algorithm>
 
@@ -57,12 +57,8 @@ private:
 class TScriptFormClasses : public IScriptFormClasses
 {
 public:
-    explicit TScriptFormClasses(pscript::TPSScript &engine) : FBinding(engine)
+    explicit TScriptFormClasses(TPascalScriptWrapper &wrapper) : FBinding(wrapper.Binding())
     {
-        RegisterFormHostDeclarations(engine, FBinding, [this](forms::TForm *form) {
-            FBinding.RouteEvents(form);
-            FLoaded.push_back(form);
-        });
         // A handler that fails is reported like any error of the host.
         FBinding.OnError = [](const QString &text) { ShowHostError(HostGlobals().AppTitle, text); };
         FObserver = forms::TPersistent::AddDestroyObserver([this](forms::TPersistent *p) {
@@ -107,6 +103,12 @@ public:
             *FMainForm = FBinding.Wrap(ApplicationMainForm());
     }
 
+    void FormLoaded(forms::TForm *form) override
+    {
+        FBinding.RouteEvents(form);
+        FLoaded.push_back(form);
+    }
+
     std::unique_ptr<IScriptForm> BuildForm(const QString &dfmText, QString &error) override
     {
         forms::TFormBuildResult built = forms::BuildFormFromData(FormBytes(dfmText), nullptr);
@@ -122,7 +124,7 @@ public:
     }
 
 private:
-    forms::TScriptBinding FBinding;
+    forms::TScriptBinding &FBinding; // the wrapper's
     pscript::TPSValue *FApplication = nullptr;
     pscript::TPSValue *FScreen = nullptr;
     pscript::TPSValue *FMainForm = nullptr;
@@ -133,11 +135,10 @@ private:
 class TScriptFormFactory : public IScriptFormFactory
 {
 public:
-    std::unique_ptr<IScriptFormClasses> CreateClasses(TPascalScriptWrapper &, pscript::TPSScript &engine) override
+    std::unique_ptr<IScriptFormClasses> CreateClasses(TPascalScriptWrapper &wrapper) override
     {
-        return std::make_unique<TScriptFormClasses>(engine);
+        return std::make_unique<TScriptFormClasses>(wrapper);
     }
-    QStringList Declarations() const override { return FormHostDeclarations(); }
     bool HasMainForm() const override { return ApplicationMainForm() != nullptr; }
 };
 

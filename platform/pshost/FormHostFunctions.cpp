@@ -1,4 +1,4 @@
-#include "platform/pshost/ui/FormHostFunctions.h"
+#include "platform/pshost/FormHostFunctions.h"
 
 #include "platform/forms/FormBuilder.h"
 #include "platform/forms/Graphics.h"
@@ -8,6 +8,8 @@
 #include "platform/pascalscript/PSEngine.h"
 #include "platform/pascalscript/PSTypes.h"
 #include "platform/pshost/PSHostGlobals.h"
+#include "platform/pshost/PSHostLib.h"
+#include "platform/pshost/PascalScriptWrapper.h"
 #include "platform/pshost/PSResources.h"
 #include "util/Colors.h"
 #include "util/NameCompare.h"
@@ -258,25 +260,15 @@ forms::TForm *LoadDFMForm(forms::TComponent *owner, const QString &fileName)
     return result.Form;
 }
 
-const QStringList &FormHostDeclarations()
+void AppendFormHostDeclarations(std::vector<std::pair<const char *, pscript::HostFn>> &list)
 {
-    static const QStringList list = [] {
-        QStringList l;
-        for (const TFormDecl &d : FormDecls())
-            l << QString::fromLatin1(d.decl);
-        return l;
-    }();
-    return list;
-}
-
-void RegisterFormHostDeclarations(pscript::TPSScript &engine, forms::TScriptBinding &binding,
-                                  std::function<void(forms::TForm *)> formLoaded)
-{
-    forms::TScriptBinding *b = &binding;
-    auto loaded = std::make_shared<TLoaded>(std::move(formLoaded));
     for (const TFormDecl &d : FormDecls()) {
         auto fn = d.fn;
-        engine.RegisterFunction(QString::fromLatin1(d.decl), [fn, b, loaded](TPSCallArgs &a) { fn(*b, a, *loaded); });
+        // The calling wrapper's binding; a form the script loads is its.
+        list.emplace_back(d.decl, [fn](TPSCallArgs &a) {
+            TPascalScriptWrapper &w = Caller(a);
+            fn(w.Binding(), a, [&w](forms::TForm *form) { w.FormLoaded(form); });
+        });
     }
 }
 

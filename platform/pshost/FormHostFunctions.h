@@ -3,10 +3,12 @@
 // components (and global roots), global components, actions, LoadDFMForm
 // and the colour routines.
 #include "platform/forms/Form.h"
+#include "platform/pascalscript/PascalScript.h"
 #include "platform/pshost/PSPropertyPaths.h"
 
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -49,11 +51,8 @@ forms::TComponent *FindGlobalComponent(const QString &name);
 // form is an application form (the main form when there is none yet).
 forms::TForm *LoadDFMForm(forms::TComponent *owner, const QString &fileName);
 
-// The declaration strings, in order.
-const QStringList &FormHostDeclarations();
-// Declares them to a script, objects passed through the binding; each form
-// the script loads goes to formLoaded (which routes its events).
-void RegisterFormHostDeclarations(pscript::TPSScript &engine, forms::TScriptBinding &binding,
-                                  std::function<void(forms::TForm *)> formLoaded);
+// Adds them with their routines to a list of declarations; each routine
+// works on the calling wrapper (its binding, the forms it loads).
+void AppendFormHostDeclarations(std::vector<std::pair<const char *, pscript::HostFn>> &list);
 
 } // namespace pshost
