@@ -25,6 +25,8 @@ const QString kLogTitle = QStringLiteral("TLanguageManager");
 
 QString Unescaped(const QString &text)
 {
+    if (!text.contains(u'\\'))
+        return text; // the common case: nothing to replace
     QString s = text;
     UnescapeLangText(s);
     return s;
@@ -87,17 +89,6 @@ PLangObject Collection(ILangObject &holder, const QString &name)
 // ---------------------------------------------------------------- table
 
 namespace {
-
-// Ordinal order of UTF-16 code units, compared inline.
-inline std::u16string_view View(const QString &s)
-{
-    return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())};
-}
-
-inline bool KeyLess(const QString &a, const QString &b)
-{
-    return View(a) < View(b);
-}
 
 // A key as the tables store it: upper-cased one code point at a time, so
 // that it stays one name with what it was made from (QString::toUpper
@@ -329,6 +320,15 @@ void TLanguageManager::ClearTables(bool constants, bool properties, bool message
     if (activeFiles)
         FActiveFiles.clear();
     FResourceStrings.Clear();
+    if (constants || properties)
+        IndexTexts();
+}
+
+void TLanguageManager::IndexTexts(bool toBeSorted)
+{
+    // Too large to index (a name or text of 4 G units): LangText searches
+    // the tables themselves.
+    FLookup.Build({&FConstants, &FProperties}, toBeSorted);
 }
 
 void TLanguageManager::FilterFileNames(QStringList &list) const
@@ -406,6 +406,14 @@ bool TLanguageManager::GetLanguages(QStringList &list)
 
 bool TLanguageManager::LoadFromIni(const TMemIniFile *ini, bool merge, QString &languageName)
 {
+    if (!ReadIni(ini, merge, languageName))
+        return false;
+    IndexTexts();
+    return true;
+}
+
+bool TLanguageManager::ReadIni(const TMemIniFile *ini, bool merge, QString &languageName)
+{
     if (!ini)
         return false;
     if (languageName.isEmpty())
@@ -458,6 +466,14 @@ void TLanguageManager::Store(TLangTable &table, bool merge, const QString &key, 
 }
 
 bool TLanguageManager::LoadLanguageFile(const QString &fileName, QString &languageName, TErrorList &errors)
+{
+    if (!ReadLanguageFile(fileName, languageName, errors))
+        return false;
+    IndexTexts();
+    return true;
+}
+
+bool TLanguageManager::ReadLanguageFile(const QString &fileName, QString &languageName, TErrorList &errors)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();
     FActiveFiles << fileName;
@@ -524,7 +540,7 @@ void TLanguageManager::SetLanguageCode(const QString &code)
         // the end puts them in place.
         const auto load = [&](const QString &f) {
             const size_t before = FErrors.Entries().size();
-            if (!LoadLanguageFile(f, FLanguageName, FErrors) && FErrors.Entries().size() == before)
+            if (!ReadLanguageFile(f, FLanguageName, FErrors) && FErrors.Entries().size() == before)
                 FErrors.AddError(QString());
         };
         for (const QString &f : std::as_const(mainList))
@@ -534,6 +550,7 @@ void TLanguageManager::SetLanguageCode(const QString &code)
     } catch (const std::exception &e) {
         FErrors.AddError(ErrorMessage(e));
     }
+    IndexTexts(true);
     SortTables();
     if (OnLanguageChanged && LastError().isEmpty() && FLanguageCode == code)
         OnLanguageChanged(this);
@@ -543,16 +560,21 @@ QString TLanguageManager::LangText(const QString &name, const QString &def) cons
 {
     if (name.isEmpty())
         return Unescaped(def);
-    const uint64_t hash = TLangTable::Hash(name);
     if (name.front() == u'@') {
-        if (const QString *t = FResourceStrings.Find(name, hash))
+        if (const QString *t = FResourceStrings.Find(name))
             return *t;
         return Unescaped(def);
     }
-    if (const QString *t = FConstants.Find(name, hash))
-        return *t;
-    if (const QString *t = FProperties.Find(name, hash))
-        return *t;
+    QString text;
+    if (FLookup.Find(name, text))
+        return text;
+    if (!FLookup.IsBuilt()) {
+        const uint64_t hash = TLangTable::Hash(name);
+        if (const QString *t = FConstants.Find(name, hash))
+            return *t;
+        if (const QString *t = FProperties.Find(name, hash))
+            return *t;
+    }
     return Unescaped(def);
 }
 
