@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -97,7 +98,10 @@ struct TFoldedName
     qsizetype count; // folded units
     uint64_t words[kKeptWords];
 
-    explicit TFoldedName(QStringView name) noexcept
+    TFoldedName() = default;
+    explicit TFoldedName(QStringView name) noexcept { Fold(name); }
+
+    void Fold(QStringView name) noexcept
     {
         uint64_t h = 0x243F6A8885A308D3ull;
         qsizetype k = 0;
@@ -144,7 +148,7 @@ inline size_t FindRecord(const std::vector<uint64_t> &slotWords, size_t mask,
         if ((slotWords[slot] ^ folded.hash) & kTagMask)
             continue;
         const size_t at = uint32_t(slotWords[slot]);
-        if (qsizetype(uint32_t(records[at])) == folded.count && folded.SameAs(name, &records[at + 2]))
+        if (qsizetype(uint32_t(records[at])) == folded.count && folded.SameAs(name, records.data() + at + 2))
             return at;
     }
     return 0;
@@ -164,15 +168,7 @@ void TLangLookup::Clear()
 bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSorted)
 {
     Clear();
-    // The entries in order, with their hashes; the passes over them read
-    // ahead (the names and texts, then the slots).
-    struct TItem
-    {
-        TLangTable *table;
-        int index;
-        uint64_t hash;
-    };
-    std::vector<TItem> items;
+    std::vector<std::pair<TLangTable *, int>> items; // the entries in order
     size_t words = 1; // a record place of 0 marks a free slot
     qsizetype units = 0;
     for (TLangTable *table : tables) {
@@ -180,27 +176,12 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
             const TLangTable::TEntry &e = (*table)[i];
             if (e.key.size() > kMaxLength || e.text.size() > kMaxLength)
                 return false;
-            items.push_back({table, i, 0});
+            items.emplace_back(table, i);
             words += 2 + size_t(e.key.size() + 3) / 4; // as long as folded
             if (!e.text.isNull())
                 units += e.text.size() + 1;
         }
     }
-    constexpr size_t kAhead = 8;
-    const auto entry = [&items](size_t n) -> const TLangTable::TEntry & {
-        return (*items[n].table)[items[n].index];
-    };
-    const auto readAhead = [&](size_t n) {
-        if (n + kAhead < items.size()) {
-            __builtin_prefetch(entry(n + kAhead).key.constData());
-            __builtin_prefetch(entry(n + kAhead).text.constData());
-        }
-    };
-    for (size_t n = 0; n < items.size(); ++n) {
-        readAhead(n);
-        items[n].hash = TFoldedName(entry(n).key).hash;
-    }
-
     size_t size = 8;
     while (size * 4 < items.size() * 5) // at most 80 % full
         size *= 2;
@@ -222,11 +203,27 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
     };
     std::vector<TRecordEntry> recordEntries;
 
+    // The names are folded a few entries ahead, and their slots and texts
+    // read ahead: the slots are visited in no order.
+    constexpr size_t kAhead = 8;
+    TFoldedName ahead[kAhead];
+    const auto entry = [&items](size_t n) -> const TLangTable::TEntry & {
+        return (*items[n].first)[items[n].second];
+    };
+    const auto foldAhead = [&](size_t n) {
+        if (n < items.size()) {
+            TFoldedName &f = ahead[n % kAhead];
+            f.Fold(entry(n).key);
+            __builtin_prefetch(&FSlots[size_t(f.hash) & FMask]);
+            __builtin_prefetch(entry(n).text.constData());
+        }
+    };
+    for (size_t n = 0; n < kAhead; ++n)
+        foldAhead(n);
+
     qsizetype textAt = 0;
-    for (size_t n = 0; n < items.size(); ++n) {
-        readAhead(n);
-        if (n + kAhead < items.size())
-            __builtin_prefetch(&FSlots[size_t(items[n + kAhead].hash) & FMask]);
+    for (size_t n = 0; n < items.size(); foldAhead(kAhead + n++)) {
+        TLangTable *table = items[n].first;
         const TLangTable::TEntry &e = entry(n);
         uint64_t place = kNullText;
         const qsizetype length = e.text.size();
@@ -234,10 +231,10 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
             std::memcpy(out + textAt, e.text.constData(), size_t(length) * sizeof(char16_t));
             out[textAt + length] = 0; // the parts end like every string
             place = uint64_t(textAt);
-            items[n].table->SetText(items[n].index, Text(place, length));
+            table->SetText(items[n].second, Text(place, length));
             textAt += length + 1;
         }
-        const TFoldedName folded(e.key);
+        const TFoldedName &folded = ahead[n % kAhead];
         size_t s;
         if (const size_t at = FindRecord(FSlots, FMask, FRecords, e.key, folded, s)) {
             // The first of one name is the one found: in a table to be
@@ -246,7 +243,7 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
                 const auto known = std::lower_bound(
                     recordEntries.begin(), recordEntries.end(), at,
                     [](const TRecordEntry &r, size_t place) { return r.place < place; });
-                if (known->table == items[n].table && TLangTable::KeyLess(e.key, *known->key)) {
+                if (known->table == table && TLangTable::KeyLess(e.key, *known->key)) {
                     FRecords[at] = uint64_t(folded.count) | (uint64_t(length) << 32);
                     FRecords[at + 1] = place;
                     known->key = &e.key;
@@ -260,7 +257,7 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
         }
         FSlots[s] = (folded.hash & kTagMask) | uint64_t(FRecords.size());
         if (toBeSorted)
-            recordEntries.push_back({FRecords.size(), items[n].table, &e.key});
+            recordEntries.push_back({FRecords.size(), table, &e.key});
         FRecords.push_back(uint64_t(folded.count) | (uint64_t(length) << 32));
         FRecords.push_back(place);
         if (folded.count <= 4 * TFoldedName::kKeptWords)

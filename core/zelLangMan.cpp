@@ -139,8 +139,27 @@ void TLangTable::Clear()
 void TLangTable::Sort()
 {
     if (!FSorted) {
-        std::stable_sort(FItems.begin(), FItems.end(),
-                         [](const TEntry &a, const TEntry &b) { return KeyLess(a.key, b.key); });
+        // The keys are sorted as small records (the merges move a third of
+        // what whole entries would be), then the entries moved once.
+        struct TSortKey
+        {
+            const char16_t *data;
+            size_t size;
+            size_t index;
+        };
+        std::vector<TSortKey> keys;
+        keys.reserve(FItems.size());
+        for (size_t i = 0; i < FItems.size(); ++i)
+            keys.push_back({reinterpret_cast<const char16_t *>(FItems[i].key.constData()),
+                            size_t(FItems[i].key.size()), i});
+        std::stable_sort(keys.begin(), keys.end(), [](const TSortKey &a, const TSortKey &b) {
+            return std::u16string_view(a.data, a.size) < std::u16string_view(b.data, b.size); // KeyLess
+        });
+        std::vector<TEntry> sorted;
+        sorted.reserve(FItems.size());
+        for (const TSortKey &k : keys)
+            sorted.push_back(std::move(FItems[k.index]));
+        FItems.swap(sorted);
         FIndexValid = false;
     }
     FSorted = true;
