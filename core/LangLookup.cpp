@@ -168,22 +168,30 @@ void TLangLookup::Clear()
 bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSorted)
 {
     Clear();
-    std::vector<std::pair<TLangTable *, int>> items; // the entries in order
-    size_t words = 1; // a record place of 0 marks a free slot
+    size_t entries = 0, words = 1; // a record place of 0 marks a free slot
     qsizetype units = 0;
-    for (TLangTable *table : tables) {
-        for (int i = 0; i < table->Count(); ++i) {
-            const TLangTable::TEntry &e = (*table)[i];
+    for (const TLangTable *table : tables) {
+        for (const TLangTable::TEntry &e : *table) {
             if (e.key.size() > kMaxLength || e.text.size() > kMaxLength)
                 return false;
-            items.emplace_back(table, i);
+            ++entries;
             words += 2 + size_t(e.key.size() + 3) / 4; // as long as folded
             if (!e.text.isNull())
                 units += e.text.size() + 1;
         }
     }
+    // Entry n of all the tables, earlier tables first.
+    const auto entryAt = [&tables](size_t n, TLangTable *&table) -> int {
+        for (TLangTable *t : tables) {
+            table = t;
+            if (n < size_t(t->Count()))
+                break;
+            n -= size_t(t->Count());
+        }
+        return int(n);
+    };
     size_t size = 8;
-    while (size * 4 < items.size() * 5) // at most 80 % full
+    while (size * 4 < entries * 5) // at most 80 % full
         size *= 2;
     FSlots.assign(size, 0);
     FMask = size - 1;
@@ -194,44 +202,39 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
         FTexts = QString(units, Qt::Uninitialized);
         out = reinterpret_cast<char16_t *>(FTexts.data()); // the only write access
     }
-    // For ToBeSorted: the entry of each record, in the order of the places.
-    struct TRecordEntry
-    {
-        size_t place;
-        const TLangTable *table;
-        const QString *key;
-    };
-    std::vector<TRecordEntry> recordEntries;
+    // For ToBeSorted: the place of each record and the entry (n) it holds.
+    std::vector<std::pair<uint32_t, uint32_t>> recordEntries;
 
     // The names are folded a few entries ahead, and their slots and texts
     // read ahead: the slots are visited in no order.
     constexpr size_t kAhead = 8;
     TFoldedName ahead[kAhead];
-    const auto entry = [&items](size_t n) -> const TLangTable::TEntry & {
-        return (*items[n].first)[items[n].second];
-    };
     const auto foldAhead = [&](size_t n) {
-        if (n < items.size()) {
+        if (n < entries) {
+            TLangTable *table = nullptr;
+            const int index = entryAt(n, table);
+            const TLangTable::TEntry &e = (*table)[index];
             TFoldedName &f = ahead[n % kAhead];
-            f.Fold(entry(n).key);
+            f.Fold(e.key);
             __builtin_prefetch(&FSlots[size_t(f.hash) & FMask]);
-            __builtin_prefetch(entry(n).text.constData());
+            __builtin_prefetch(e.text.constData());
         }
     };
     for (size_t n = 0; n < kAhead; ++n)
         foldAhead(n);
 
     qsizetype textAt = 0;
-    for (size_t n = 0; n < items.size(); foldAhead(kAhead + n++)) {
-        TLangTable *table = items[n].first;
-        const TLangTable::TEntry &e = entry(n);
+    for (size_t n = 0; n < entries; foldAhead(kAhead + n++)) {
+        TLangTable *table = nullptr;
+        const int index = entryAt(n, table);
+        const TLangTable::TEntry &e = (*table)[index];
         uint64_t place = kNullText;
         const qsizetype length = e.text.size();
         if (!e.text.isNull()) {
             std::memcpy(out + textAt, e.text.constData(), size_t(length) * sizeof(char16_t));
             out[textAt + length] = 0; // the parts end like every string
             place = uint64_t(textAt);
-            table->SetText(items[n].second, Text(place, length));
+            table->SetText(index, Text(place, length));
             textAt += length + 1;
         }
         const TFoldedName &folded = ahead[n % kAhead];
@@ -242,11 +245,13 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
             if (toBeSorted) {
                 const auto known = std::lower_bound(
                     recordEntries.begin(), recordEntries.end(), at,
-                    [](const TRecordEntry &r, size_t place) { return r.place < place; });
-                if (known->table == table && TLangTable::KeyLess(e.key, *known->key)) {
+                    [](const std::pair<uint32_t, uint32_t> &r, size_t place) { return r.first < place; });
+                TLangTable *knownTable = nullptr;
+                const int knownIndex = entryAt(known->second, knownTable);
+                if (knownTable == table && TLangTable::KeyLess(e.key, (*table)[knownIndex].key)) {
                     FRecords[at] = uint64_t(folded.count) | (uint64_t(length) << 32);
                     FRecords[at + 1] = place;
-                    known->key = &e.key;
+                    known->second = uint32_t(n);
                 }
             }
             continue;
@@ -257,7 +262,7 @@ bool TLangLookup::Build(std::initializer_list<TLangTable *> tables, bool toBeSor
         }
         FSlots[s] = (folded.hash & kTagMask) | uint64_t(FRecords.size());
         if (toBeSorted)
-            recordEntries.push_back({FRecords.size(), table, &e.key});
+            recordEntries.emplace_back(uint32_t(FRecords.size()), uint32_t(n));
         FRecords.push_back(uint64_t(folded.count) | (uint64_t(length) << 32));
         FRecords.push_back(place);
         if (folded.count <= 4 * TFoldedName::kKeptWords)

@@ -155,11 +155,23 @@ void TLangTable::Sort()
         std::stable_sort(keys.begin(), keys.end(), [](const TSortKey &a, const TSortKey &b) {
             return std::u16string_view(a.data, a.size) < std::u16string_view(b.data, b.size); // KeyLess
         });
-        std::vector<TEntry> sorted;
-        sorted.reserve(FItems.size());
-        for (const TSortKey &k : keys)
-            sorted.push_back(std::move(FItems[k.index]));
-        FItems.swap(sorted);
+        // Entry p becomes the one at keys[p].index, one cycle of moves at a
+        // time; a key whose index is its place is done.
+        for (size_t p = 0; p < keys.size(); ++p) {
+            if (keys[p].index == p)
+                continue;
+            TEntry first = std::move(FItems[p]);
+            for (size_t q = p;;) {
+                const size_t from = keys[q].index;
+                keys[q].index = q;
+                if (from == p) {
+                    FItems[q] = std::move(first);
+                    break;
+                }
+                FItems[q] = std::move(FItems[from]);
+                q = from;
+            }
+        }
         FIndexValid = false;
     }
     FSorted = true;

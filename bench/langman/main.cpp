@@ -45,6 +45,10 @@ int main(int argc, char *argv[])
     t.start();
     m.SetLanguageCode(QStringLiteral("xx"));
     const double load = t.nsecsElapsed() / 1e9;
+    // What a program waits for before its first text: tables that index
+    // themselves at the first look-up count here.
+    qsizetype found = m.LangText(QStringLiteral("TfrmBench3.Component7.Caption"), {}).size();
+    const double firstText = t.nsecsElapsed() / 1e9;
     if (!m.LastError().isEmpty() || m.Constants().Count() + m.Properties().Count() != 50000) {
         std::fprintf(stderr, "load failed: %s\n", qPrintable(m.LastError()));
         return 1;
@@ -57,7 +61,6 @@ int main(int argc, char *argv[])
     // the clock measures the manager and not the benchmark's own strings.
     const QString def = QStringLiteral("d");
     const int lookups = 1000000;
-    qsizetype found = 0;
     const auto run = [&](int count) {
         const int period = std::lcm(count, 8); // then the order repeats
         std::vector<char16_t> units;
@@ -103,6 +106,7 @@ int main(int argc, char *argv[])
 
     std::printf("keys: 50000 keys\n");
     std::printf("load: %.3f s\n", load);
+    std::printf("load and first lookup: %.3f s\n", firstText);
     std::printf("lookups: %d calls\n", lookups);
     std::printf("lookup: %.0f ns\n", lookup * 1e9 / lookups);
     std::printf("lookup of 1000 names: %.0f ns\n", hot * 1e9 / lookups);
