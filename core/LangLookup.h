@@ -12,7 +12,8 @@
 // - Texts: one shared string holding every text, each followed by a NUL.
 //   A text found is a part of that string (no copy; the shared count is
 //   the one line every look-up touches), and the tables' own texts become
-//   such parts too, so the texts are kept once.
+//   such parts too, so the texts are kept once. A text a caller keeps
+//   keeps the whole string (every text of that build) until it goes.
 //
 // Names are one name when SameName says so; of several entries with one
 // name the first (earlier table, then lower index) is found.
