@@ -25,6 +25,8 @@ const QString kLogTitle = QStringLiteral("TLanguageManager");
 
 QString Unescaped(const QString &text)
 {
+    if (!text.contains(u'\\'))
+        return text; // the common case: nothing to replace
     QString s = text;
     UnescapeLangText(s);
     return s;
@@ -88,17 +90,6 @@ PLangObject Collection(ILangObject &holder, const QString &name)
 
 namespace {
 
-// Ordinal order of UTF-16 code units, compared inline.
-inline std::u16string_view View(const QString &s)
-{
-    return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())};
-}
-
-inline bool KeyLess(const QString &a, const QString &b)
-{
-    return View(a) < View(b);
-}
-
 // A key as the tables store it: upper-cased one code point at a time, so
 // that it stays one name with what it was made from (QString::toUpper
 // would make "SS" of "ß").
@@ -148,8 +139,39 @@ void TLangTable::Clear()
 void TLangTable::Sort()
 {
     if (!FSorted) {
-        std::stable_sort(FItems.begin(), FItems.end(),
-                         [](const TEntry &a, const TEntry &b) { return KeyLess(a.key, b.key); });
+        // The keys are sorted as small records (the merges move a third of
+        // what whole entries would be), then the entries moved once.
+        struct TSortKey
+        {
+            const char16_t *data;
+            size_t size;
+            size_t index;
+        };
+        std::vector<TSortKey> keys;
+        keys.reserve(FItems.size());
+        for (size_t i = 0; i < FItems.size(); ++i)
+            keys.push_back({reinterpret_cast<const char16_t *>(FItems[i].key.constData()),
+                            size_t(FItems[i].key.size()), i});
+        std::stable_sort(keys.begin(), keys.end(), [](const TSortKey &a, const TSortKey &b) {
+            return std::u16string_view(a.data, a.size) < std::u16string_view(b.data, b.size); // KeyLess
+        });
+        // Entry p becomes the one at keys[p].index, one cycle of moves at a
+        // time; a key whose index is its place is done.
+        for (size_t p = 0; p < keys.size(); ++p) {
+            if (keys[p].index == p)
+                continue;
+            TEntry first = std::move(FItems[p]);
+            for (size_t q = p;;) {
+                const size_t from = keys[q].index;
+                keys[q].index = q;
+                if (from == p) {
+                    FItems[q] = std::move(first);
+                    break;
+                }
+                FItems[q] = std::move(FItems[from]);
+                q = from;
+            }
+        }
         FIndexValid = false;
     }
     FSorted = true;
@@ -329,6 +351,15 @@ void TLanguageManager::ClearTables(bool constants, bool properties, bool message
     if (activeFiles)
         FActiveFiles.clear();
     FResourceStrings.Clear();
+    if (constants || properties)
+        IndexTexts();
+}
+
+void TLanguageManager::IndexTexts(bool toBeSorted)
+{
+    // Too large to index (a name or text of 4 G units): LangText searches
+    // the tables themselves.
+    FLookup.Build({&FConstants, &FProperties}, toBeSorted);
 }
 
 void TLanguageManager::FilterFileNames(QStringList &list) const
@@ -406,6 +437,14 @@ bool TLanguageManager::GetLanguages(QStringList &list)
 
 bool TLanguageManager::LoadFromIni(const TMemIniFile *ini, bool merge, QString &languageName)
 {
+    if (!ReadIni(ini, merge, languageName))
+        return false;
+    IndexTexts();
+    return true;
+}
+
+bool TLanguageManager::ReadIni(const TMemIniFile *ini, bool merge, QString &languageName)
+{
     if (!ini)
         return false;
     if (languageName.isEmpty())
@@ -458,6 +497,14 @@ void TLanguageManager::Store(TLangTable &table, bool merge, const QString &key, 
 }
 
 bool TLanguageManager::LoadLanguageFile(const QString &fileName, QString &languageName, TErrorList &errors)
+{
+    if (!ReadLanguageFile(fileName, languageName, errors))
+        return false;
+    IndexTexts();
+    return true;
+}
+
+bool TLanguageManager::ReadLanguageFile(const QString &fileName, QString &languageName, TErrorList &errors)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();
     FActiveFiles << fileName;
@@ -524,7 +571,7 @@ void TLanguageManager::SetLanguageCode(const QString &code)
         // the end puts them in place.
         const auto load = [&](const QString &f) {
             const size_t before = FErrors.Entries().size();
-            if (!LoadLanguageFile(f, FLanguageName, FErrors) && FErrors.Entries().size() == before)
+            if (!ReadLanguageFile(f, FLanguageName, FErrors) && FErrors.Entries().size() == before)
                 FErrors.AddError(QString());
         };
         for (const QString &f : std::as_const(mainList))
@@ -534,6 +581,7 @@ void TLanguageManager::SetLanguageCode(const QString &code)
     } catch (const std::exception &e) {
         FErrors.AddError(ErrorMessage(e));
     }
+    IndexTexts(true);
     SortTables();
     if (OnLanguageChanged && LastError().isEmpty() && FLanguageCode == code)
         OnLanguageChanged(this);
@@ -543,16 +591,21 @@ QString TLanguageManager::LangText(const QString &name, const QString &def) cons
 {
     if (name.isEmpty())
         return Unescaped(def);
-    const uint64_t hash = TLangTable::Hash(name);
     if (name.front() == u'@') {
-        if (const QString *t = FResourceStrings.Find(name, hash))
+        if (const QString *t = FResourceStrings.Find(name))
             return *t;
         return Unescaped(def);
     }
-    if (const QString *t = FConstants.Find(name, hash))
-        return *t;
-    if (const QString *t = FProperties.Find(name, hash))
-        return *t;
+    QString text;
+    if (FLookup.Find(name, text))
+        return text;
+    if (!FLookup.IsBuilt()) {
+        const uint64_t hash = TLangTable::Hash(name);
+        if (const QString *t = FConstants.Find(name, hash))
+            return *t;
+        if (const QString *t = FProperties.Find(name, hash))
+            return *t;
+    }
     return Unescaped(def);
 }
 

@@ -4,6 +4,7 @@
 // form section to a component tree and answers text lookups by name with a
 // compiled-in default.
 #include "core/LangComponent.h"
+#include "core/LangLookup.h"
 #include "util/BiDiMode.h"
 #include "util/ErrorList.h"
 #include "util/NameCompare.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,12 @@ public:
 
     void Clear();
     bool Sorted() const { return FSorted; }
+    // The order of Sort: UTF-16 units compared as numbers.
+    static bool KeyLess(const QString &a, const QString &b) noexcept
+    {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(a.constData()), size_t(a.size()))
+               < std::u16string_view(reinterpret_cast<const char16_t *>(b.constData()), size_t(b.size()));
+    }
     // Sorting is stable: equal keys keep the order they were added in.
     void Sort();
     void SetUnsorted() { FSorted = false; }
@@ -52,6 +60,8 @@ public:
     int IndexOf(QStringView key, uint64_t hash) const;
     // Replaces the text of the first entry with Key, or adds one.
     void Put(const QString &key, const QString &text);
+    // Replaces the text of an entry.
+    void SetText(int index, const QString &text) { FItems[size_t(index)].text = text; }
     // The first index whose key begins with Prefix (ordinally; sorted
     // tables), or -1.
     int FirstWithPrefix(const QString &prefix) const;
@@ -153,6 +163,12 @@ private:
     void ApplyKey(ILangObject *component, ILangObject *target, const QString &prefix,
                   const TLangTable::TEntry &entry);
     void SortTables();
+    // LoadFromIni and LoadLanguageFile without the new index.
+    bool ReadIni(const TMemIniFile *ini, bool merge, QString &languageName);
+    bool ReadLanguageFile(const QString &fileName, QString &languageName, TErrorList &errors);
+    // Indexes the constants and properties for LangText again (before
+    // SortTables with ToBeSorted).
+    void IndexTexts(bool toBeSorted = false);
     void Store(TLangTable &table, bool merge, const QString &key, const QString &text);
 
     QString FFolder;
@@ -165,6 +181,8 @@ private:
     TLangTable FConstants;
     TLangTable FMessages;
     TLangTable FResourceStrings;
+    // LangText's index of the constants, then the properties.
+    TLangLookup FLookup;
     TErrorList FErrors;
     bool FKeyLog = false; // FErrors holds TranslateComponent's log
 };

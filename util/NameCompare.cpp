@@ -2,24 +2,6 @@
 
 #include <QChar>
 
-namespace {
-
-// Reads one code point at i and moves i past it; a lone surrogate is
-// its own code point.
-inline char32_t NextCodePoint(QStringView s, qsizetype &i) noexcept
-{
-    const char16_t c = s[i].unicode();
-    ++i;
-    if (QChar::isHighSurrogate(c) && i < s.size() && QChar::isLowSurrogate(s[i].unicode())) {
-        const char16_t low = s[i].unicode();
-        ++i;
-        return QChar::surrogateToUcs4(c, low);
-    }
-    return c;
-}
-
-} // namespace
-
 char32_t FoldNameChar(char32_t c) noexcept
 {
     if (c < 0x80) {
@@ -34,8 +16,8 @@ int CompareNames(QStringView a, QStringView b) noexcept
 {
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const char32_t ca = FoldNameChar(NextCodePoint(a, i));
-        const char32_t cb = FoldNameChar(NextCodePoint(b, j));
+        const char32_t ca = FoldNameChar(NextNameCodePoint(a, i));
+        const char32_t cb = FoldNameChar(NextNameCodePoint(b, j));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -52,7 +34,7 @@ bool NameStartsWith(QStringView name, QStringView prefix) noexcept
     while (j < prefix.size()) {
         if (i >= name.size())
             return false;
-        if (FoldNameChar(NextCodePoint(name, i)) != FoldNameChar(NextCodePoint(prefix, j)))
+        if (FoldNameChar(NextNameCodePoint(name, i)) != FoldNameChar(NextNameCodePoint(prefix, j)))
             return false;
     }
     return true;
@@ -64,7 +46,7 @@ size_t NameHash(QStringView name, size_t seed) noexcept
     size_t h = size_t(1469598103934665603ULL) ^ seed;
     qsizetype i = 0;
     while (i < name.size()) {
-        const char32_t c = FoldNameChar(NextCodePoint(name, i));
+        const char32_t c = FoldNameChar(NextNameCodePoint(name, i));
         h ^= size_t(c);
         h *= size_t(1099511628211ULL);
     }

@@ -4,6 +4,7 @@
 // Characters are folded one code point at a time (simple case folding, as
 // QString::compare with Qt::CaseInsensitive does), so "STRASSE" and
 // "Straße" are two names and "I" equals "i"; no call allocates.
+#include <QChar>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -27,6 +28,19 @@ int CompareNatural(QStringView a, QStringView b) noexcept;
 size_t NameHash(QStringView name, size_t seed = 0) noexcept;
 // One code point folded for comparison (what CompareNames compares).
 char32_t FoldNameChar(char32_t c) noexcept;
+// Reads the code point at i and moves i past it, as the comparison reads
+// names: a lone surrogate is a code point of its own.
+inline char32_t NextNameCodePoint(QStringView s, qsizetype &i) noexcept
+{
+    const char16_t c = s.utf16()[i];
+    ++i;
+    if (QChar::isHighSurrogate(c) && i < s.size() && QChar::isLowSurrogate(s.utf16()[i])) {
+        const char16_t low = s.utf16()[i];
+        ++i;
+        return QChar::surrogateToUcs4(c, low);
+    }
+    return c;
+}
 
 // Functors for containers keyed by names.
 struct TNameLess

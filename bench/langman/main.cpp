@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -42,33 +45,47 @@ int main(int argc, char *argv[])
     t.start();
     m.SetLanguageCode(QStringLiteral("xx"));
     const double load = t.nsecsElapsed() / 1e9;
+    // What a program waits for before its first text: tables that index
+    // themselves at the first look-up count here.
+    qsizetype found = m.LangText(QStringLiteral("TfrmBench3.Component7.Caption"), {}).size();
+    const double firstText = t.nsecsElapsed() / 1e9;
     if (!m.LastError().isEmpty() || m.Constants().Count() + m.Properties().Count() != 50000) {
         std::fprintf(stderr, "load failed: %s\n", qPrintable(m.LastError()));
         return 1;
     }
 
-    // Every eighth name is missing and falls back to the default; the
-    // names are made before the clock starts.
-    QStringList missing;
-    for (const QString &name : std::as_const(names))
-        missing << name + u'X';
+    // The look-ups in the order they are made, every eighth of a name that
+    // is missing (it falls back to the default); made before the clock
+    // starts. The names lie one after another, as a program's literals do,
+    // and become strings without allocation as QStringLiteral's do, so that
+    // the clock measures the manager and not the benchmark's own strings.
     const QString def = QStringLiteral("d");
     const int lookups = 1000000;
-    qsizetype found = 0;
-    t.restart();
-    for (int i = 0; i < lookups; ++i) {
-        const int at = (i * 31) % names.size();
-        found += (i % 8 == 0 ? m.LangText(missing[at], def) : m.LangText(names[at], {})).size();
-    }
-    const double lookup = t.nsecsElapsed() / 1e9;
+    const auto run = [&](int count) {
+        const int period = std::lcm(count, 8); // then the order repeats
+        std::vector<char16_t> units;
+        std::vector<std::pair<size_t, qsizetype>> queries;
+        for (int i = 0; i < period; ++i) {
+            QString name = names[(i * 31) % count];
+            if (i % 8 == 0)
+                name += u'X';
+            queries.emplace_back(units.size(), name.size());
+            units.insert(units.end(), name.utf16(), name.utf16() + name.size());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0, q = 0; i < lookups; ++i, q = q + 1 == period ? 0 : q + 1) {
+            const QString name = QString::fromRawData(
+                reinterpret_cast<const QChar *>(units.data() + queries[size_t(q)].first),
+                queries[size_t(q)].second);
+            found += m.LangText(name, i % 8 == 0 ? def : QString()).size();
+        }
+        return clock.nsecsElapsed() / 1e9;
+    };
+    const double lookup = run(int(names.size()));
     // The same over the first 1,000 names only, as the texts of the forms
     // in use are looked up again and again (they stay in the caches).
-    t.restart();
-    for (int i = 0; i < lookups; ++i) {
-        const int at = (i * 31) % 1000;
-        found += (i % 8 == 0 ? m.LangText(missing[at], def) : m.LangText(names[at], {})).size();
-    }
-    const double hot = t.nsecsElapsed() / 1e9;
+    const double hot = run(1000);
 
     // A user file of many keys the main file does not have.
     const int userKeys = 200000;
@@ -89,6 +106,7 @@ int main(int argc, char *argv[])
 
     std::printf("keys: 50000 keys\n");
     std::printf("load: %.3f s\n", load);
+    std::printf("load and first lookup: %.3f s\n", firstText);
     std::printf("lookups: %d calls\n", lookups);
     std::printf("lookup: %.0f ns\n", lookup * 1e9 / lookups);
     std::printf("lookup of 1000 names: %.0f ns\n", hot * 1e9 / lookups);
