@@ -5,6 +5,7 @@
 #include "core/ui/LangQtAdapter.h"
 #include "editing/DataModule.h"
 #include "editing/ui/MainWindowTexts.h"
+#include "editing/ui/TypedText.h"
 #include "platform/dialogs/ui/FolderDialogs.h"
 
 #include <QAction>
@@ -274,13 +275,8 @@ TfrmPRJFile::TfrmPRJFile(TProjectInfoModel &model, bool translatorEdition, QWidg
     connect(edName, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (FFilling)
             return;
-        if (FModel.SetName(text)) {
-            const int cursor = std::max(0, edName->cursorPosition() - int(text.size() - FModel.Name.size()));
-            FFilling = true;
-            edName->setText(FModel.Name);
-            edName->setCursorPosition(cursor);
-            FFilling = false;
-        }
+        if (FModel.SetName(text))
+            ReplaceTypedText(edName, text, FModel.Name, FFilling);
         if (FModel.IsNew())
             UpdateHeading();
         Validate();

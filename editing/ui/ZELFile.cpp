@@ -3,6 +3,7 @@
 #include "core/GlobalDefs.h"
 #include "core/ui/LangQtAdapter.h"
 #include "editing/ui/MainWindowTexts.h"
+#include "editing/ui/TypedText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,13 +109,8 @@ TfrmZELFile::TfrmZELFile(TLangFileInfoModel &model, QWidget *parent) : QDialog(p
     connect(edName, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (FFilling)
             return;
-        if (FModel.SetFileID(text)) {
-            const int cursor = std::max(0, edName->cursorPosition() - int(text.size() - FModel.FileID.size()));
-            FFilling = true;
-            edName->setText(FModel.FileID);
-            edName->setCursorPosition(cursor);
-            FFilling = false;
-        }
+        if (FModel.SetFileID(text))
+            ReplaceTypedText(edName, text, FModel.FileID, FFilling);
         Validate();
     });
     connect(cbLC, &QComboBox::activated, this, [this](int index) { cbLCSelect(index); });
