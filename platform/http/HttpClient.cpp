@@ -186,19 +186,28 @@ void THttpClient::ClearCookies()
 
 THttpResponse THttpClient::Get(const QString &url)
 {
-    return Perform(url, false, {});
+    return Perform(url, false, {}, {});
 }
 
 THttpResponse THttpClient::PostForm(const QString &url, const QStringList &fields)
 {
-    return Perform(url, true, fields.join(u'&').toUtf8());
+    return Post(url, fields.join(u'&').toUtf8(), "application/x-www-form-urlencoded");
 }
 
-THttpResponse THttpClient::Perform(const QString &url, bool post, const QByteArray &body)
+THttpResponse THttpClient::Post(const QString &url, const QByteArray &body, const QByteArray &contentType)
+{
+    return Perform(url, true, body, contentType);
+}
+
+THttpResponse THttpClient::Perform(const QString &url, bool post, const QByteArray &body,
+                                   const QByteArray &contentType)
 {
     THttpResponse r;
     QString current = url;
     QByteArray sendBody = body;
+    // No line break can reach the request's head through the type.
+    QByteArray typeHeader = "Content-Type: " + contentType;
+    typeHeader.replace('\r', ' ').replace('\n', ' ');
     bool dropAuthorization = false;
     QElapsedTimer clock;
     clock.start();
@@ -252,7 +261,7 @@ THttpResponse THttpClient::Perform(const QString &url, bool post, const QByteArr
             headers = curl_slist_append(headers, line.constData());
         }
         if (post) {
-            headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+            headers = curl_slist_append(headers, typeHeader.constData());
             headers = curl_slist_append(headers, "Expect:");
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(sendBody.size()));

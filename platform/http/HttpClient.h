@@ -5,6 +5,9 @@
 // the client's lifetime, TLS with the server certificate verified, and
 // connect and total time-outs.
 //
+// A form POST is sent as application/x-www-form-urlencoded; Post sends
+// any body with the caller's Content-Type.
+//
 // Every request sends Accept "text/html, */*" and the client's User-Agent.
 // Only http and https URLs are fetched, also on redirects.
 //
@@ -82,6 +85,8 @@ public:
     // expects; they are joined with "&" and sent as
     // application/x-www-form-urlencoded.
     THttpResponse PostForm(const QString &url, const QStringList &fields);
+    // Sends body as it is, with the given Content-Type.
+    THttpResponse Post(const QString &url, const QByteArray &body, const QByteArray &contentType);
 
 private:
     struct THeader
@@ -89,7 +94,7 @@ private:
         QByteArray Name;
         QByteArray Value;
     };
-    THttpResponse Perform(const QString &url, bool post, const QByteArray &body);
+    THttpResponse Perform(const QString &url, bool post, const QByteArray &body, const QByteArray &contentType);
 
     struct TCurl;
     std::unique_ptr<TCurl> FCurl;

@@ -5,6 +5,7 @@
 #include "platform/pshost/PSGeneralFuncs.h"
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PSImportGroups.h"
+#include "platform/pshost/PSWebGroup.h"
 #include "platform/pshost/PascalScriptWrapper.h"
 #include "util/CodePageUtils.h"
 #include "util/StrUtilsEx.h"
@@ -82,10 +83,13 @@ void RegisterHostTypes(pscript::TPSScript &e)
     for (const char *n : {"HWND", "HINST", "THandle", "HMODULE"})
         Type(e, n, "LongWord");
     Type(e, "TColor", "Integer");
-    // graphics, controls, stdctrls .. comctrls, inifiles, clipbrd: the classes of
-    // the form library; dateutils.
+    // graphics, controls, stdctrls .. comctrls, inifiles, db, clipbrd: the
+    // classes of the form library; dateutils; dll (external declarations,
+    // bound by the engine); ole; the web routines.
     RegisterClassGroups(e);
     RegisterDateUtils(e);
+    RegisterOleGroup(e);
+    RegisterWebGroup(e);
     Type(e, "TMsgDlgType", "(mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)");
     Type(e, "TMsgDlgBtn",
          "(mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose)");

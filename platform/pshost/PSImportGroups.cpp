@@ -18,12 +18,6 @@ namespace {
 constexpr double kUnixEpoch = 25569.0; // 1970-01-01 as a TDateTime
 constexpr double kMSecsPerDay = 86400000.0;
 
-struct TDateDecl
-{
-    const char *decl;
-    pscript::HostFn fn;
-};
-
 // Whole units between two times, rounded toward zero as the class
 // library's DateUtils does (with a little slack for the float error).
 int64_t UnitsBetween(double a, double b, double perDay)
@@ -36,9 +30,9 @@ TPSValue Date(double d)
     return TPSValue::Float(d);
 }
 
-const std::vector<TDateDecl> &DateDecls()
+const std::vector<TGroupDecl> &DateDecls()
 {
-    static const std::vector<TDateDecl> list = {
+    static const std::vector<TGroupDecl> list = {
         {"function TryEncodeDate(Year, Month, Day: Word; var Date: TDateTime): Boolean;",
          [](TPSCallArgs &a) {
              try {
@@ -97,21 +91,77 @@ const std::vector<TDateDecl> &DateDecls()
 
 } // namespace
 
+QStringList GroupDeclarations(const std::vector<TGroupDecl> &group)
+{
+    QStringList l;
+    for (const TGroupDecl &d : group)
+        l << QString::fromLatin1(d.decl);
+    return l;
+}
+
+void RegisterGroup(pscript::TPSScript &engine, const std::vector<TGroupDecl> &group)
+{
+    for (const TGroupDecl &d : group)
+        engine.RegisterFunction(QString::fromLatin1(d.decl), d.fn);
+}
+
 const QStringList &DateUtilsDeclarations()
 {
-    static const QStringList list = [] {
-        QStringList l;
-        for (const TDateDecl &d : DateDecls())
-            l << QString::fromLatin1(d.decl);
-        return l;
-    }();
+    static const QStringList list = GroupDeclarations(DateDecls());
     return list;
 }
 
 void RegisterDateUtils(pscript::TPSScript &engine)
 {
-    for (const TDateDecl &d : DateDecls())
-        engine.RegisterFunction(QString::fromLatin1(d.decl), d.fn);
+    RegisterGroup(engine, DateDecls());
+}
+
+const char *const OleAutomationUnavailableText = "OLE automation is not available on this platform";
+
+namespace {
+
+[[noreturn]] void NoAutomation(TPSCallArgs &)
+{
+    throw pscript::EPSError(QStringLiteral("EOleError"), QString::fromLatin1(OleAutomationUnavailableText));
+}
+
+const std::vector<TGroupDecl> &OleDecls()
+{
+    static const std::vector<TGroupDecl> list = {
+        {"procedure OleCheck(Result: HResult);",
+         [](TPSCallArgs &a) {
+             if (a.Int(0) < 0)
+                 throw pscript::EPSError(QStringLiteral("EOleSysError"),
+                                         QStringLiteral("OLE error %1")
+                                             .arg(QString::number(quint32(a.Int(0)), 16).toUpper().rightJustified(8, u'0')));
+         }},
+        {"function CreateComObject(const ClassID: TGUID): IUnknown;", NoAutomation},
+        {"function CreateOleObject(const ClassName: String): IDispatch;", NoAutomation},
+        {"function GetActiveOleObject(const ClassName: String): IDispatch;", NoAutomation},
+    };
+    return list;
+}
+
+} // namespace
+
+void RegisterOleGroup(pscript::TPSScript &engine)
+{
+    for (const char *n : {"IUnknown", "IDispatch"})
+        engine.RegisterType(QString::fromLatin1(n), QStringLiteral("Variant"));
+    engine.RegisterType(QStringLiteral("HResult"), QStringLiteral("LongInt"));
+    engine.RegisterType(QStringLiteral("TGUID"),
+                        QStringLiteral("record D1: LongWord; D2: Word; D3: Word; D4: array[0..7] of Byte; end"));
+    engine.RegisterType(QStringLiteral("TCLSID"), QStringLiteral("TGUID"));
+    engine.RegisterType(QStringLiteral("TIID"), QStringLiteral("TGUID"));
+    engine.RegisterClass(QStringLiteral("EOleError"), QStringLiteral("Exception"));
+    engine.RegisterClass(QStringLiteral("EOleSysError"), QStringLiteral("EOleError"));
+    RegisterGroup(engine, OleDecls());
+}
+
+const QStringList &OleDeclarations()
+{
+    static const QStringList list = GroupDeclarations(OleDecls());
+    return list;
 }
 
 void RegisterClassGroups(pscript::TPSScript &engine)

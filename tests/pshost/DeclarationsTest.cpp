@@ -6,6 +6,7 @@
 #include "platform/pascalscript/PSEngine.h"
 #include "platform/pshost/PSHostLib.h"
 #include "platform/pshost/PSImportGroups.h"
+#include "platform/pshost/PSWebGroup.h"
 #include "platform/pshost/PascalScriptWrapper.h"
 
 #include <QRegularExpression>
@@ -45,7 +46,8 @@ TEST(HostDeclarations, EveryDeclarationCompilesInAGeneratedScript)
     pshosttest::ResetHost();
     QString vars, calls;
     int n = 0;
-    for (const QString &decl : pshost::HostDeclarations() + pshost::DateUtilsDeclarations()) {
+    for (const QString &decl : pshost::HostDeclarations() + pshost::DateUtilsDeclarations() + pshost::OleDeclarations()
+                                + pshost::WebDeclarations()) {
         const TParsedDecl d = Parse(decl);
         ASSERT_FALSE(d.name.isEmpty()) << decl.toStdString();
         QStringList args;
