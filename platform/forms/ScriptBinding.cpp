@@ -208,6 +208,16 @@ TPersistent *TScriptBinding::Unwrap(const TPSValue &value) const
 
 namespace {
 
+// The index argument of a list property, checked against the list's count;
+// out of range raises the class library's list error.
+int ListIndex(const TPSCallArgs &a, int count, const char *errorClass = "EListError")
+{
+    const int64_t i = a.Int(0);
+    if (i < 0 || i >= count)
+        throw pscript::EPSError(QLatin1String(errorClass), QStringLiteral("List index out of bounds (%1)").arg(i));
+    return int(i);
+}
+
 QString TypeOfEnum(TScriptClasses &state, pscript::TPSScript &script, const TClassInfo *cls,
                    const TPropInfo &p, bool isSet)
 {
@@ -475,10 +485,8 @@ void TScriptBinding::RegisterClasses(pscript::TPSScript &s, TScriptClasses &st)
       [](TPSCallArgs &a) { a.SetResult(TPSValue::Int(NativeSelf<TComponent>(a)->ComponentCount())); });
     P("TComponent", "Components[Index: Integer]: TComponent", [](TPSCallArgs &a) {
         TComponent *c = NativeSelf<TComponent>(a);
-        const int64_t i = a.Int(0);
-        if (i < 0 || i >= c->ComponentCount())
-            throw pscript::EPSError(QStringLiteral("EListError"), QStringLiteral("List index out of bounds (%1)").arg(i));
-        a.SetResult(BindingOf(a).Wrap(c->Components(int(i))));
+        const int i = ListIndex(a, c->ComponentCount());
+        a.SetResult(BindingOf(a).Wrap(c->Components(i)));
     });
     P("TComponent", "Owner: TComponent",
       [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TComponent>(a)->Owner())); });
@@ -505,10 +513,8 @@ void TScriptBinding::RegisterClasses(pscript::TPSScript &s, TScriptClasses &st)
     M("TApplication", "procedure Terminate;", [](TPSCallArgs &a) { NativeSelf<TApplication>(a)->Terminate(); });
     P("TScreen", "Forms[Index: Integer]: TForm", [](TPSCallArgs &a) {
         TScreen *s = NativeSelf<TScreen>(a);
-        const int64_t i = a.Int(0);
-        if (i < 0 || i >= s->FormCount())
-            throw pscript::EPSError(QStringLiteral("EListError"), QStringLiteral("List index out of bounds (%1)").arg(i));
-        a.SetResult(BindingOf(a).Wrap(s->Forms(int(i))));
+        const int i = ListIndex(a, s->FormCount());
+        a.SetResult(BindingOf(a).Wrap(s->Forms(i)));
     });
     P("TScreen", "ActiveForm: TForm",
       [](TPSCallArgs &a) { a.SetResult(BindingOf(a).Wrap(NativeSelf<TScreen>(a)->ActiveForm())); });
@@ -526,19 +532,13 @@ void TScriptBinding::RegisterClasses(pscript::TPSScript &s, TScriptClasses &st)
     P("TStrings", "Strings[Index: Integer]: string",
       [](TPSCallArgs &a) {
           TStrings *l = NativeSelf<TStrings>(a);
-          const int64_t i = a.Int(0);
-          if (i < 0 || i >= l->Count())
-              throw pscript::EPSError(QStringLiteral("EStringListError"),
-                                      QStringLiteral("List index out of bounds (%1)").arg(i));
-          a.SetResult(TPSValue::Str(l->Strings(int(i))));
+          const int i = ListIndex(a, l->Count(), "EStringListError");
+          a.SetResult(TPSValue::Str(l->Strings(i)));
       },
       [](TPSCallArgs &a) {
           TStrings *l = NativeSelf<TStrings>(a);
-          const int64_t i = a.Int(0);
-          if (i < 0 || i >= l->Count())
-              throw pscript::EPSError(QStringLiteral("EStringListError"),
-                                      QStringLiteral("List index out of bounds (%1)").arg(i));
-          l->Put(int(i), a.Str(1));
+          const int i = ListIndex(a, l->Count(), "EStringListError");
+          l->Put(i, a.Str(1));
       },
       true);
     M("TStrings", "function Add(const S: string): Integer;",
@@ -556,11 +556,8 @@ void TScriptBinding::RegisterClasses(pscript::TPSScript &s, TScriptClasses &st)
         const QString itemName = item->Name;
         auto itemAt = [](TPSCallArgs &a) {
             TCollection *c = NativeSelf<TCollection>(a);
-            const int64_t i = a.Int(0);
-            if (i < 0 || i >= c->Count())
-                throw pscript::EPSError(QStringLiteral("EListError"),
-                                        QStringLiteral("List index out of bounds (%1)").arg(i));
-            a.SetResult(BindingOf(a).Wrap(c->Items(int(i))));
+            const int i = ListIndex(a, c->Count());
+            a.SetResult(BindingOf(a).Wrap(c->Items(i)));
         };
         s.RegisterProperty(cls, QStringLiteral("Items[Index: Integer]: ") + itemName, itemAt, nullptr, true);
         s.RegisterMethod(cls, QStringLiteral("function Add: ") + itemName + QLatin1Char(';'),

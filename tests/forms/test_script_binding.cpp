@@ -266,3 +266,40 @@ TEST(ScriptBinding, MouseAndFocusEvents)
 }
 
 } // namespace
+
+namespace {
+
+// An index outside a list raises the list's error, which the script can catch.
+TEST(ScriptBinding, ListIndexesOutOfRangeRaiseListErrors)
+{
+    TScriptForm f;
+    ASSERT_TRUE(f.Compile("procedure Probe(n: Integer);\n"
+                          "begin\n"
+                          "  try\n"
+                          "    case n of\n"
+                          "      0: Writeln(Self.Components[Self.ComponentCount].Name);\n"
+                          "      1: Writeln(Self.Components[-1].Name);\n"
+                          "      2: Writeln(Memo1.Lines[2]);\n"
+                          "      3: Memo1.Lines[5] := 'x';\n"
+                          "      4: Writeln(StatusBar1.Panels[0].Text);\n"
+                          "    end;\n"
+                          "  except\n"
+                          "    on E: Exception do Writeln(E.ClassName + ': ' + E.Message);\n"
+                          "  end;\n"
+                          "end;\n"
+                          "var n: Integer;\n"
+                          "begin\n"
+                          "  for n := 0 to 4 do Probe(n);\n"
+                          "  Writeln(Self.Components[0].Name + ' ' + Memo1.Lines[1]);\n"
+                          "end.\n"))
+        << f.Script.MessagesText().toStdString();
+    ASSERT_TRUE(f.Script.Run()) << f.Script.ErrorText().toStdString();
+    EXPECT_EQ(f.Out, QStringLiteral("EListError: List index out of bounds (8)\r\n"
+                                    "EListError: List index out of bounds (-1)\r\n"
+                                    "EStringListError: List index out of bounds (2)\r\n"
+                                    "EStringListError: List index out of bounds (5)\r\n"
+                                    "EListError: List index out of bounds (0)\r\n"
+                                    "Edit1 two\r\n"));
+}
+
+} // namespace
