@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/common/TestApplication.h"
 #include "util/Colors.h"
 
 #include <QApplication>
@@ -7,12 +8,9 @@
 // colours.
 inline QApplication &TestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_controls";
-    static char *argv[] = {name, nullptr};
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *app;
-    static QApplication *app = new QApplication(argc, argv);
-    ResetSystemColors();
-    return *app;
+    const bool first = !QCoreApplication::instance();
+    QApplication &app = TestApplication("test_controls");
+    if (first)
+        ResetSystemColors();
+    return app;
 }

@@ -1,4 +1,5 @@
 // The editing actions' keys in a window: Ctrl+Q, Ctrl+G, the bookmark keys.
+#include "tests/common/TestApplication.h"
 #include "core/GlobalDefs.h"
 #include "core/MainState.h"
 #include "editing/ItemsFilter.h"
@@ -20,10 +21,7 @@ namespace {
 
 struct Actions : ::testing::Test
 {
-    static inline int Argc = 1;
-    static inline char Name[] = "test_editing_ui";
-    static inline char *Argv[] = {Name, nullptr};
-    bool Ready = (QApplication::instance() || (new QApplication(Argc, Argv)), true);
+    bool Ready = (TestApplication("test_editing_ui"), true);
     TMainState S;
     TNavigator N{S};
     TItemsFilter F{S, N};

@@ -1,4 +1,5 @@
 // The items grid driven through its real widgets on the offscreen platform.
+#include "tests/common/TestApplication.h"
 #include "editing/ui/ItemsGrid.h"
 
 #include "core/BatchRun.h"
@@ -20,11 +21,7 @@ namespace {
 
 QApplication &App()
 {
-    static int argc = 1;
-    static char name[] = "test_editing_ui";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return TestApplication("test_editing_ui");
 }
 
 class TStatus : public IMainWindowLink

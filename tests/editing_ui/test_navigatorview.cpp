@@ -1,5 +1,6 @@
 // The navigator's widget over the headless navigator: rows, hints,
 // renaming in place, the timer that filters the grid.
+#include "tests/common/TestApplication.h"
 #include "core/GlobalDefs.h"
 #include "core/MainState.h"
 #include "editing/ItemsFilter.h"
@@ -27,10 +28,7 @@ struct TForwardTimer : IEditingView
 
 struct NavigatorView : ::testing::Test
 {
-    bool Ready = (QApplication::instance() || (new QApplication(Argc, Argv)), true);
-    static inline int Argc = 1;
-    static inline char Name[] = "test_editing_ui";
-    static inline char *Argv[] = {Name, nullptr};
+    bool Ready = (TestApplication("test_editing_ui"), true);
     TMainState S;
     TNavigator N{S};
     TItemsFilter F{S, N};

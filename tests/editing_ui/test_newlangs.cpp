@@ -1,4 +1,5 @@
 // The add-language popup: columns of 23 entries, keyboard moves, choosing.
+#include "tests/common/TestApplication.h"
 #include "editing/ui/NewLangsPopup.h"
 
 #include <QApplication>
@@ -12,10 +13,7 @@ namespace {
 
 struct NewLangs : ::testing::Test
 {
-    static inline int Argc = 1;
-    static inline char Name[] = "test_editing_ui";
-    static inline char *Argv[] = {Name, nullptr};
-    bool Ready = (QApplication::instance() || (new QApplication(Argc, Argv)), true);
+    bool Ready = (TestApplication("test_editing_ui"), true);
     TNewLangsPopup Popup;
 
     void SetUp() override

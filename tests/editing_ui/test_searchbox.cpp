@@ -1,5 +1,6 @@
 // A search box bound to the grid's filter: one run 300 ms after the last
 // key, Esc and the button, Enter stepping.
+#include "tests/common/TestApplication.h"
 #include "core/MainState.h"
 #include "editing/ItemsFilter.h"
 #include "editing/Navigator.h"
@@ -15,11 +16,7 @@ namespace {
 
 QApplication &App()
 {
-    static int argc = 1;
-    static char name[] = "test_editing_ui";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return TestApplication("test_editing_ui");
 }
 
 struct SearchBox : ::testing::Test

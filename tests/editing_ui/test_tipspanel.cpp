@@ -1,4 +1,5 @@
 // The tips panel shows the computed tips: buttons, heights, the add-to menu.
+#include "tests/common/TestApplication.h"
 #include "core/MainState.h"
 #include "editing/ItemsFilter.h"
 #include "editing/Navigator.h"
@@ -16,10 +17,7 @@ namespace {
 
 struct TipsPanel : ::testing::Test
 {
-    static inline int Argc = 1;
-    static inline char Name[] = "test_editing_ui";
-    static inline char *Argv[] = {Name, nullptr};
-    bool Ready = (QApplication::instance() || (new QApplication(Argc, Argv)), true);
+    bool Ready = (TestApplication("test_editing_ui"), true);
     TMainState S;
     TNavigator N{S};
     TItemsFilter F{S, N};

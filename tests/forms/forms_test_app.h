@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/common/TestApplication.h"
 #include "platform/forms/FormBuilder.h"
 #include "util/Colors.h"
 
@@ -9,14 +10,11 @@
 // The one QApplication of the form tests, with the classic system colours.
 inline QApplication &FormsTestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_forms";
-    static char *argv[] = {name, nullptr};
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *app;
-    static QApplication *app = new QApplication(argc, argv);
-    ResetSystemColors();
-    return *app;
+    const bool first = !QCoreApplication::instance();
+    QApplication &app = TestApplication("test_forms");
+    if (first)
+        ResetSystemColors();
+    return app;
 }
 
 // Builds form text; the form is freed with the result.

@@ -1,5 +1,6 @@
 // The automatic-translation panel driven through its widgets on the
 // offscreen platform.
+#include "tests/common/TestApplication.h"
 #include "importexport/ui/AutoTranslatePanel.h"
 #include "tests/importexport/autotranslate_fixture.h"
 
@@ -20,13 +21,7 @@ namespace {
 
 QApplication &PanelTestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_importexport_ui";
-    static char *argv[] = {name, nullptr};
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *app;
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return TestApplication("test_importexport_ui");
 }
 
 struct TPanel : TAutoTranslateFixture

@@ -1,5 +1,6 @@
 // The import dialog on the offscreen platform: the real file dialog shows
 // the scripts' entry before "All files", and the chosen filter comes back.
+#include "tests/common/TestApplication.h"
 #include "core/LangFileList.h"
 #include "core/MainState.h"
 #include "importexport/FileImport.h"
@@ -16,13 +17,7 @@ namespace {
 
 QApplication &App()
 {
-    static int argc = 1;
-    static char name[] = "test_importexport_ui";
-    static char *argv[] = {name, nullptr};
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return *app;
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return TestApplication("test_importexport_ui");
 }
 
 struct TListingRunner : IImportScriptRunner

@@ -1,6 +1,7 @@
 #pragma once
 // The one QApplication of the script-form tests, with the host's state of
 // a program without resources and the form classes installed.
+#include "tests/common/TestApplication.h"
 #include "platform/pshost/PSHostGlobals.h"
 #include "platform/pshost/PascalScriptWrapper.h"
 #include "platform/pshost/FormHostFunctions.h"
@@ -13,11 +14,8 @@
 
 inline void ScriptFormsTestApp()
 {
-    static int argc = 1;
-    static char name[] = "test_pshost_ui";
-    static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
-        new QApplication(argc, argv);
+        TestApplication("test_pshost_ui");
         ResetSystemColors();
     }
     pshost::InitHostGlobals(QString());

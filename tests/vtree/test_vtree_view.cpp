@@ -1,3 +1,4 @@
+#include "tests/common/TestApplication.h"
 #include "platform/vtree/ui/VirtualTreeView.h"
 
 #include <QApplication>
@@ -17,11 +18,7 @@ using TTree = TVirtualTree<TRow>;
 
 QApplication &App()
 {
-    static int argc = 1;
-    static char name[] = "test_vtree";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return TestApplication("test_vtree");
 }
 
 // Counts every per-row signal a model can send.
